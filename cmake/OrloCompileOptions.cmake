@@ -1,0 +1,18 @@
+# Warnings and sanitizers shared by every target of the project.
+add_library(orlo_compile_options INTERFACE)
+target_compile_options(orlo_compile_options INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+if(ORLO_WARNINGS_AS_ERRORS)
+  target_compile_options(orlo_compile_options INTERFACE -Werror)
+endif()
+if(ORLO_SANITIZE)
+  target_compile_options(orlo_compile_options INTERFACE -fsanitize=${ORLO_SANITIZE} -fno-omit-frame-pointer)
+  target_link_options(orlo_compile_options INTERFACE -fsanitize=${ORLO_SANITIZE})
+endif()
+
+# orlo_library(NAME SOURCES... [LIBS ...]): a static library of one subsystem.
+function(orlo_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PUBLIC_LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src ${CMAKE_BINARY_DIR}/generated)
+  target_link_libraries(${name} PUBLIC orlo_compile_options ${ARG_PUBLIC_LIBS} PRIVATE ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+// The storage client's diagnostic log: one process-wide level and sink, both unset by default.
+namespace CloudStorage::OSS {
+
+enum class LogLevel : int { Off = 0, Fatal, Error, Warn, Info, Debug, Trace, All };
+
+using LogSink = std::function<void(LogLevel, const std::string& line)>;
+
+void SetLogLevel(LogLevel level);
+LogLevel GetLogLevel();
+void SetLogSink(LogSink sink);
+// Resets level and sink to their unset state (what shutting the client library down does).
+void ResetLogging();
+
+// Formats one line ("[time.ms][LEVEL][tag][thread]message\n") and hands it to the sink when a
+// sink is set and the level admits it. Thread-safe.
+void Log(LogLevel level, const char* tag, const char* format, ...)
+    __attribute__((format(printf, 3, 4)));
+
+// True when a line of this level would reach a sink; callers test it before formatting.
+bool LogEnabled(LogLevel level);
+
+}  // namespace CloudStorage::OSS

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+namespace orlo::testing {
+
+// An orlo-devserver child process on ephemeral loopback ports with its own data directory.
+// The binary comes from $ORLO_DEVSERVER (set by CTest). Stopped (SIGTERM, then SIGKILL) and its
+// data removed on destruction.
+class DevServerProcess {
+public:
+    explicit DevServerProcess(std::vector<std::string> extraArguments = {});
+    ~DevServerProcess();
+    DevServerProcess(const DevServerProcess&) = delete;
+    DevServerProcess& operator=(const DevServerProcess&) = delete;
+
+    const std::string& PlatformUrl() const { return platformUrl_; }       // "http://127.0.0.1:P"
+    const std::string& StorageEndpoint() const { return storageEndpoint_; }  // "127.0.0.1:P"
+    const std::filesystem::path& DataDirectory() const { return dataDirectory_; }
+
+    // Points the program's service addresses (environment overrides) at this server.
+    void ExportServiceAddresses() const;
+
+private:
+    pid_t pid_ = -1;
+    std::filesystem::path dataDirectory_;
+    std::string platformUrl_;
+    std::string storageEndpoint_;
+};
+
+// One server shared by all tests of a binary, started on first use.
+DevServerProcess& SharedDevServer();
+
+// A fresh empty directory under the system temp folder, removed by the destructor.
+class TemporaryDirectory {
+public:
+    TemporaryDirectory();
+    ~TemporaryDirectory();
+    TemporaryDirectory(const TemporaryDirectory&) = delete;
+    TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+    const std::filesystem::path& Path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+}  // namespace orlo::testing

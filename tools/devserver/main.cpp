@@ -1,0 +1,88 @@
+// orlo-devserver: stand-in for the platform service and the object storage service, for
+// development and tests. Both listen on loopback; port 0 picks a free port. On start it prints
+//   orlo-devserver platform http://HOST:PORT
+//   orlo-devserver storage HOST:PORT
+//   orlo-devserver ready
+// and serves until SIGINT or SIGTERM.
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+#include <httplib.h>
+
+#include "platform/PlatformService.h"
+#include "storage/StorageService.h"
+
+namespace {
+
+httplib::Server* gPlatformServer = nullptr;
+httplib::Server* gStorageServer = nullptr;
+
+void StopOnSignal(int) {
+    // httplib's stop() only flips flags and shuts the listening socket down.
+    if (gPlatformServer) gPlatformServer->stop();
+    if (gStorageServer) gStorageServer->stop();
+}
+
+int Bind(httplib::Server& server, const std::string& host, int port) {
+    return port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    CLI::App app{"orlo-devserver: stand-in platform and object storage services"};
+    std::string dataDir = "devserver-data";
+    std::string host = "127.0.0.1";
+    int platformPort = 8710;
+    int storagePort = 8711;
+    bool quiet = false;
+    app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects");
+    app.add_option("--host", host, "Address to listen on");
+    app.add_option("--platform-port", platformPort, "Platform service port (0: any free port)");
+    app.add_option("--storage-port", storagePort, "Object storage port (0: any free port)");
+    app.add_flag("--quiet", quiet, "Do not log one line per request");
+    CLI11_PARSE(app, argc, argv);
+
+    std::filesystem::create_directories(dataDir);
+    httplib::Server platformServer;
+    httplib::Server storageServer;
+
+    const int boundStoragePort = Bind(storageServer, host, storagePort);
+    const int boundPlatformPort = Bind(platformServer, host, platformPort);
+    if (boundStoragePort < 0 || boundPlatformPort < 0) {
+        std::fprintf(stderr, "orlo-devserver: cannot listen on %s (ports %d, %d)\n", host.c_str(),
+                     platformPort, storagePort);
+        return 1;
+    }
+    const std::string storageEndpoint = host + ":" + std::to_string(boundStoragePort);
+    const std::string platformUrl = "http://" + host + ":" + std::to_string(boundPlatformPort);
+
+    orlo::devserver::PlatformService platform({.dataDirectory = dataDir,
+                                               .publicUrl = platformUrl,
+                                               .storageEndpoint = storageEndpoint,
+                                               .logRequests = !quiet});
+    orlo::devserver::StorageService storage({.dataDirectory = dataDir,
+                                             .keys = platform.Keys(),
+                                             .logRequests = !quiet});
+    platform.Register(platformServer);
+    storage.Register(storageServer);
+
+    gPlatformServer = &platformServer;
+    gStorageServer = &storageServer;
+    std::signal(SIGINT, StopOnSignal);
+    std::signal(SIGTERM, StopOnSignal);
+
+    std::printf("orlo-devserver platform %s\n", platformUrl.c_str());
+    std::printf("orlo-devserver storage %s\n", storageEndpoint.c_str());
+    std::printf("orlo-devserver ready\n");
+    std::fflush(stdout);
+
+    std::thread storageThread([&] { storageServer.listen_after_bind(); });
+    platformServer.listen_after_bind();
+    storageServer.stop();
+    storageThread.join();
+    return 0;
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <httplib.h>
+
+#include "common/KeyAuthority.h"
+
+namespace orlo::devserver {
+
+struct PlatformOptions {
+    std::filesystem::path dataDirectory;
+    std::string publicUrl;        // "http://host:port" of this service, for icon URLs
+    std::string storageEndpoint;  // handed out with storage credentials
+    bool logRequests = true;
+};
+
+// The stand-in platform service: account and developer-information endpoints over a SQLite
+// catalogue in the data directory, seeded with a demo account on first start.
+class PlatformService {
+public:
+    explicit PlatformService(PlatformOptions options);
+    ~PlatformService();
+
+    void Register(httplib::Server& server);
+    // Temporary storage keys issued by the credentials call.
+    KeyAuthority& Keys();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace orlo::devserver
