@@ -1,0 +1,57 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
+
+#include <rapidjson/document.h>
+
+namespace orlo::service {
+
+// Limits of one transfer to the platform service. The defaults are the service's contract;
+// tests shorten them to exercise the retry path quickly.
+struct TransferLimits {
+    std::chrono::milliseconds connectTimeout{2000};
+    std::chrono::milliseconds transferTimeout{10000};
+    int attempts = 3;
+};
+
+// One transfer to the platform service. Each request routine makes its own object, so
+// concurrent requests never wait for each other; the mutex only keeps a single object from
+// running two transfers at once.
+class ClientRequest {
+public:
+    // The result of every request routine and of every answer handler.
+    enum class ResponseResult : std::int32_t { Succeeded = 1, Rejected = 0, NoAnswer = -1 };
+
+    using SuccessHandler = std::function<ResponseResult(const rapidjson::Value& result)>;
+    using FailureHandler =
+        std::function<ResponseResult(std::int32_t resultCode, const rapidjson::Value& result)>;
+    using ErrorHandler = std::function<ResponseResult()>;
+
+    explicit ClientRequest(TransferLimits limits = {});
+    ClientRequest(const ClientRequest&) = delete;
+    ClientRequest& operator=(const ClientRequest&) = delete;
+
+    // POSTs `body` (form encoded, sent up to its first NUL) to `url` and returns the answer body
+    // up to its first NUL. Retries while libcurl reports an error; never throws. A failed
+    // transfer yields an empty body.
+    std::string Post(const std::string& url, const std::string& body);
+
+private:
+    TransferLimits limits_;
+    std::mutex transferMutex_;
+};
+
+using ResponseResult = ClientRequest::ResponseResult;
+
+// The three handlers that an answer is dispatched to; all three are required.
+struct AnswerHandlers {
+    ClientRequest::SuccessHandler onSuccess;
+    ClientRequest::FailureHandler onFailure;
+    ClientRequest::ErrorHandler onError;
+};
+
+}  // namespace orlo::service
