@@ -1,0 +1,28 @@
+#include "service/AnswerDispatch.h"
+
+#include <string>
+
+#include "app/JsonReaders.h"
+
+namespace orlo::service {
+
+ResponseResult DispatchAnswer(std::string_view body, const AnswerHandlers& handlers) {
+    const std::string text(body.substr(0, body.find('\0')));
+    if (text.empty())
+        return handlers.onError();
+
+    rapidjson::Document document;
+    document.Parse(text.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return handlers.onError();
+
+    const std::int32_t resultCode = app::JsonMemberInt(document, "resultCode");
+    const auto result = document.FindMember("result");
+    if (result == document.MemberEnd())
+        return handlers.onError();
+    if (resultCode == 1)
+        return handlers.onSuccess(result->value);
+    return handlers.onFailure(resultCode, result->value);
+}
+
+}  // namespace orlo::service

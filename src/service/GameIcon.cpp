@@ -1,0 +1,77 @@
+#include "service/GameIcon.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/JsonReaders.h"
+#include "app/TextConversion.h"
+#include "app/UrlEncode.h"
+#include "service/ClientRequest.h"
+#include "service/DownloadToFile.h"
+
+namespace orlo::service {
+namespace {
+
+// The last component of the address ("\" counts as "/").
+std::string FileNameOf(const std::string& address) {
+    const auto slash = address.find_last_of("/\\");
+    return slash == std::string::npos ? address : address.substr(slash + 1);
+}
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
+
+// Downloads `address` into `folder`; returns the file name, or empty when no file arrived.
+std::string DownloadIcon(const std::string& address, const std::string& folder) {
+    const std::string fileName = FileNameOf(address);
+    if (fileName.empty())
+        return {};
+    const std::string localPath = folder + fileName;
+    DownloadToFile(address, localPath);
+    if (IsRegularFile(localPath))
+        return fileName;
+    // One more, fresh attempt: a transient failure should not leave the game without icon.
+    DownloadToFile(address, localPath);
+    return IsRegularFile(localPath) ? fileName : std::string();
+}
+
+}  // namespace
+
+std::string RequestGameIconAddress(const std::string& developerServiceUrl, std::int32_t gameId) {
+    const std::string json = "{\"GameId\":" + std::to_string(gameId) + "}";
+    ClientRequest request;
+    const std::string answer =
+        request.Post(developerServiceUrl + "/Box/GameInfo", "jsondata=" + app::UrlEncode(json));
+    rapidjson::Document document;
+    document.Parse(answer.c_str());
+    if (document.HasParseError() || !document.IsObject())
+        return {};
+    const auto result = document.FindMember("result");
+    if (result == document.MemberEnd() || !result->value.IsObject())
+        return {};
+    return app::JsonMemberString(result->value, "IconImage");
+}
+
+std::string FetchGameIcon(const std::string& developerServiceUrl, std::int32_t gameId,
+                          const std::string& iconFolder) {
+    const std::string address = RequestGameIconAddress(developerServiceUrl, gameId);
+    std::error_code error;
+    std::filesystem::create_directories(iconFolder, error);
+    if (address.empty())
+        return {};
+    const std::string fileName = DownloadIcon(app::Utf8ToAnsi(address), iconFolder);
+    if (fileName.empty())
+        return {};
+    const std::string iconPath = iconFolder + std::to_string(gameId) + ".png";
+    // An icon that is already there stays (two fetches of one game may race).
+    if (!IsRegularFile(iconPath)) {
+        std::filesystem::rename(iconFolder + fileName, iconPath, error);
+    } else if (iconFolder + fileName != iconPath) {
+        std::filesystem::remove(iconFolder + fileName, error);
+    }
+    return iconPath;
+}
+
+}  // namespace orlo::service

@@ -1,0 +1,56 @@
+#include "service/RequestEnvelopes.h"
+
+#include "app/ServiceAddresses.h"
+#include "app/UrlEncode.h"
+#include "service/AnswerDispatch.h"
+#include "service/CheckValue.h"
+
+namespace orlo::service {
+namespace {
+
+ResponseResult SendBody(const std::string& url, const std::string& body,
+                        const AnswerHandlers& handlers, TransferLimits limits) {
+    ClientRequest request(limits);
+    const std::string answer = request.Post(url, body);
+    return DispatchAnswer(answer, handlers);
+}
+
+}  // namespace
+
+std::string MakePlainBody(const std::string& json) {
+    return "jsondata=" + app::UrlEncode(json);
+}
+
+std::string MakeAccountBody(const std::string& json) {
+    return "JsonData=" + app::UrlEncode(json) + "&CheckSum=" + EncryptToHex(json);
+}
+
+std::string MakeCheckedBody(const std::string& json) {
+    const std::string encoded = app::UrlEncode(json);
+    return "jsondata=" + encoded + "&checkdata=" + EncryptToHex(encoded);
+}
+
+std::string AccountEndpoint(const std::string& accountServiceUrl) {
+    return accountServiceUrl + "/Handler/Data.ashx";
+}
+
+ResponseResult SendPlainRequest(const std::string& url, const std::string& json,
+                                const AnswerHandlers& handlers, TransferLimits limits) {
+    return SendBody(url, MakePlainBody(json), handlers, limits);
+}
+
+ResponseResult SendAccountRequest(const std::string& accountServiceUrl, const std::string& json,
+                                  const AnswerHandlers& handlers, TransferLimits limits) {
+    return SendBody(AccountEndpoint(accountServiceUrl), MakeAccountBody(json), handlers, limits);
+}
+
+ResponseResult SendAccountRequest(const std::string& json, const AnswerHandlers& handlers) {
+    return SendAccountRequest(app::AccountServiceUrl(), json, handlers);
+}
+
+ResponseResult SendCheckedRequest(const std::string& url, const std::string& json,
+                                  const AnswerHandlers& handlers, TransferLimits limits) {
+    return SendBody(url, MakeCheckedBody(json), handlers, limits);
+}
+
+}  // namespace orlo::service

@@ -1,0 +1,196 @@
+#include "service/ServiceClient.h"
+
+#include <utility>
+
+#include "app/ServiceAddresses.h"
+#include "app/TextConversion.h"
+#include "service/JsonMember.h"
+#include "service/JsonText.h"
+#include "service/MachineIdentity.h"
+#include "service/RequestEnvelopes.h"
+
+namespace orlo::service {
+namespace {
+
+// Text values are escaped so that any name yields valid JSON; numbers and member order are
+// those the service expects.
+std::string Quoted(std::string_view text) {
+    return "\"" + JsonEscape(text) + "\"";
+}
+std::string Number(std::int32_t value) {
+    return std::to_string(value);
+}
+
+ResponseResult RejectedByDefault(std::int32_t, const rapidjson::Value&) {
+    return ResponseResult::Rejected;
+}
+ResponseResult NoAnswerByDefault() {
+    return ResponseResult::NoAnswer;
+}
+
+AnswerHandlers OnSuccess(ClientRequest::SuccessHandler onSuccess) {
+    return {std::move(onSuccess), &RejectedByDefault, &NoAnswerByDefault};
+}
+
+ResponseResult Acknowledge(const rapidjson::Value&) {
+    return ResponseResult::Succeeded;
+}
+
+template <typename Record, typename Reader>
+void AppendRecords(const rapidjson::Value& result, Reader read,
+                   std::vector<std::shared_ptr<Record>>& records) {
+    if (!result.IsArray())
+        return;
+    for (const auto& element : result.GetArray()) {
+        records.push_back(std::make_shared<Record>(read(element)));
+    }
+}
+
+std::string TextMember(const rapidjson::Value& object, const char* name) {
+    const rapidjson::Value& value = MemberOrNull(object, name);
+    return value.IsString() ? std::string(value.GetString()) : std::string();
+}
+
+}  // namespace
+
+ServiceEndpoints ServiceEndpoints::FromBuild() {
+    return {app::AccountServiceUrl(), app::DeveloperServiceUrl(),
+            [] { return MakeMachineCredential(); }};
+}
+
+ServiceClient::ServiceClient(ServiceEndpoints endpoints) : endpoints_(std::move(endpoints)) {}
+
+std::string ServiceClient::DeveloperUrl(const char* path) const {
+    return endpoints_.developerServiceUrl + path;
+}
+
+ResponseResult ServiceClient::SignIn(const std::string& userName,
+                                     const std::string& passwordCredential,
+                                     DeveloperSession& session, std::string& errorText) {
+    const std::string machineCredential =
+        endpoints_.machineCredential ? endpoints_.machineCredential() : MakeMachineCredential();
+    const std::string json =
+        "{\"Code\":10001,\"ComeFrom\":2,\"UserId\":null,\"UserName\":" + Quoted(userName) +
+        ",\"Pwd\":" + Quoted(passwordCredential) +
+        ",\"Token\":null,\"Mac\":" + Quoted(machineCredential) +
+        ",\"MsgCode\":null,\"TwoPwd\":null}";
+    AnswerHandlers handlers{[&](const rapidjson::Value& result) {
+                                ReadSignInResult(result, session);
+                                session.passwordDigest = passwordCredential;
+                                std::lock_guard lock(stateMutex_);
+                                session_ = session;
+                                return ResponseResult::Succeeded;
+                            },
+                            [&](std::int32_t resultCode, const rapidjson::Value& result) {
+                                session.state = resultCode;
+                                errorText = result.IsString() ? result.GetString() : "";
+                                return ResponseResult::Rejected;
+                            },
+                            &NoAnswerByDefault};
+    return SendAccountRequest(endpoints_.accountServiceUrl, json, handlers);
+}
+
+DeveloperSession ServiceClient::Session() const {
+    std::lock_guard lock(stateMutex_);
+    return session_;
+}
+
+AppList ServiceClient::GameList() const {
+    std::lock_guard lock(stateMutex_);
+    return games_;
+}
+
+ResponseResult ServiceClient::GetGameList(const std::string& token, AppList& games) {
+    const std::string json = "{\"token\":" + Quoted(token) + "}";
+    return SendPlainRequest(DeveloperUrl("/Game/GameIdNames"), json,
+                            OnSuccess([&](const rapidjson::Value& result) {
+                                AppendRecords(result, &ReadAppInformation, games);
+                                std::lock_guard lock(stateMutex_);
+                                games_ = games;
+                                return ResponseResult::Succeeded;
+                            }));
+}
+
+ResponseResult ServiceClient::GetPackageList(std::int32_t gameId, const std::string& token,
+                                             PackageList& packages) {
+    const std::string json = "{\"appId\":" + Number(gameId) + ",\"token\":" + Quoted(token) + "}";
+    return SendPlainRequest(DeveloperUrl("/BoxExtension/Packages"), json,
+                            OnSuccess([&](const rapidjson::Value& result) {
+                                AppendRecords(result, &ReadPackageInformation, packages);
+                                return ResponseResult::Succeeded;
+                            }));
+}
+
+ResponseResult ServiceClient::GetVersionName(std::int32_t gameId, std::int32_t branch,
+                                             std::string& versionName) {
+    const std::string json = "{\"appId\":" + Number(gameId) + ",\"branch\":" + Number(branch) + "}";
+    return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersionName"), json,
+                            OnSuccess([&](const rapidjson::Value& result) {
+                                if (result.IsString()) {
+                                    versionName = app::Utf8ToAnsi(result.GetString());
+                                }
+                                return ResponseResult::Succeeded;
+                            }));
+}
+
+ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packageId,
+                                         std::int32_t branch, const std::string& description,
+                                         const std::string& token) {
+    const std::string json =
+        "{\"appId\":" + Number(gameId) + ",\"packageId\":" + Number(packageId) +
+        ",\"branch\":" + Number(branch) + ",\"versionContent\":" + Quoted(description) +
+        ",\"token\":" + Quoted(token) + "}";
+    return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersion"), json,
+                            OnSuccess(&Acknowledge));
+}
+
+ResponseResult ServiceClient::DeleteVersion(std::int32_t versionId, const std::string& token) {
+    const std::string json =
+        "{\"appVersionId\":" + Number(versionId) + ",\"token\":" + Quoted(token) + "}";
+    return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersiond"), json,
+                            OnSuccess(&Acknowledge));
+}
+
+ResponseResult ServiceClient::DeletePackage(std::int32_t gameId, std::int32_t packageId,
+                                            const std::string& token) {
+    const std::string json = "{\"appId\":" + Number(gameId) +
+                             ", \"packageId\":" + Number(packageId) +
+                             ",\"token\":" + Quoted(token) + "}";
+    return SendCheckedRequest(DeveloperUrl("/BoxExtension/packaged"), json,
+                              OnSuccess(&Acknowledge));
+}
+
+ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::string& packageName,
+                                              const std::string& md5, std::int32_t size,
+                                              const std::string& torrentFileName,
+                                              const std::string& token) {
+    const std::string json =
+        "{\"appId\":" + Number(gameId) + ",\"name\":" + Quoted(app::AnsiToUtf8(packageName)) +
+        ",\"md5\":" + Quoted(md5) + ",\"size\":" + Number(size) +
+        ", \"torrentFileName\":" + Quoted(torrentFileName) + ",\"token\":" + Quoted(token) + "}";
+    return SendCheckedRequest(DeveloperUrl("/BoxExtension/Package"), json, OnSuccess(&Acknowledge));
+}
+
+ResponseResult ServiceClient::GetStorageCredentials(std::int32_t gameId,
+                                                    const std::string& userToken,
+                                                    std::int32_t storageTokenKind,
+                                                    std::int32_t directoryKind,
+                                                    StorageCredentials& credentials) {
+    const std::string json =
+        "{\"appId\":" + Number(gameId) + ",\"userToken\":" + Quoted(userToken) +
+        ",\"stsId\":" + Number(storageTokenKind) + ",\"dirType\":" + Number(directoryKind) + "}";
+    return SendCheckedRequest(
+        DeveloperUrl("/CloudOss/GameSts"), json, OnSuccess([&](const rapidjson::Value& result) {
+            credentials.accessKeyId = TextMember(result, "AccessKeyId");
+            credentials.accessKeySecret = TextMember(result, "AccessKeySecret");
+            credentials.securityToken = TextMember(result, "SecurityToken");
+            return ResponseResult::Succeeded;
+        }));
+}
+
+ServiceClient& GetServiceClient() {
+    static ServiceClient client(ServiceEndpoints::FromBuild());
+    return client;
+}
+
+}  // namespace orlo::service
