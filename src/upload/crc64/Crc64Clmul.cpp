@@ -15,6 +15,8 @@
 #include "upload/crc64/Crc64.h"
 #include "upload/crc64/Crc64Polynomial.h"
 
+#include <utility>
+
 #if ORLO_CRC64_HAS_FOLDING
 #include <immintrin.h>
 
@@ -51,7 +53,6 @@ constexpr FoldConstants kFold128 = FoldBy(128);
 // 128-bit path: eight lanes over 128-byte blocks.
 constexpr std::size_t kSseLanes = 8;
 constexpr std::size_t kSseBlockBytes = kSseLanes * kLaneBytes;
-constexpr FoldConstants kFoldSseBlock = FoldBy(kSseBlockBytes * 8);
 // 512-bit path: four registers of four lanes over 256-byte blocks.
 constexpr std::size_t kAvx512RegisterBytes = 64;
 constexpr std::size_t kAvx512BlockBytes = 4 * kAvx512RegisterBytes;
@@ -120,28 +121,25 @@ ORLO_TARGET_CLMUL std::uint64_t Finish(__m128i lane, const unsigned char* bytes,
 }
 
 // Starting from register c is starting from 0 with c XORed into the first eight bytes.
+// The lanes are unrolled through the index pack so they stay in registers.
+template <std::size_t... Lane>
 ORLO_TARGET_CLMUL std::uint64_t UpdateSse(std::uint64_t crc, const unsigned char* bytes,
-                                          std::size_t length) {
-    __m128i lanes[kSseLanes];
-    for (std::size_t i = 0; i < kSseLanes; ++i) {
-        lanes[i] = Load(bytes + i * kLaneBytes);
-    }
+                                          std::size_t length, std::index_sequence<Lane...>) {
+    constexpr std::size_t kBlockBytes = sizeof...(Lane) * kLaneBytes;
+    constexpr FoldConstants kFoldBlock = FoldBy(kBlockBytes * 8);
+    __m128i lanes[] = {Load(bytes + Lane * kLaneBytes)...};
     lanes[0] = _mm_xor_si128(lanes[0], ToVector(~crc));
-    bytes += kSseBlockBytes;
-    length -= kSseBlockBytes;
+    bytes += kBlockBytes;
+    length -= kBlockBytes;
 
-    const __m128i foldBlock = ToVector(kFoldSseBlock);
-    for (; length >= kSseBlockBytes; bytes += kSseBlockBytes, length -= kSseBlockBytes) {
-        for (std::size_t i = 0; i < kSseLanes; ++i) {
-            lanes[i] = Fold(lanes[i], foldBlock, Load(bytes + i * kLaneBytes));
-        }
+    const __m128i foldBlock = ToVector(kFoldBlock);
+    for (; length >= kBlockBytes; bytes += kBlockBytes, length -= kBlockBytes) {
+        ((lanes[Lane] = Fold(lanes[Lane], foldBlock, Load(bytes + Lane * kLaneBytes))), ...);
     }
 
     const __m128i fold128 = ToVector(kFold128);
-    __m128i lane = lanes[0];
-    for (std::size_t i = 1; i < kSseLanes; ++i) {
-        lane = Fold(lane, fold128, lanes[i]);
-    }
+    __m128i lane = _mm_setzero_si128();
+    ((lane = Fold(lane, fold128, lanes[Lane])), ...);
     return Finish(lane, bytes, length);
 }
 
@@ -209,7 +207,8 @@ std::uint64_t Crc64UpdateClmulSse(std::uint64_t crc, const void* data, std::size
     if (length < kSseBlockBytes) {
         return Crc64UpdateTable(crc, data, length);
     }
-    return UpdateSse(crc, static_cast<const unsigned char*>(data), length);
+    return UpdateSse(crc, static_cast<const unsigned char*>(data), length,
+                     std::make_index_sequence<kSseLanes>());
 }
 
 std::uint64_t Crc64UpdateClmulAvx512(std::uint64_t crc, const void* data, std::size_t length) {
