@@ -6,6 +6,7 @@ namespace orlo::app {
 
 // The last signed-in account, kept in "userdata/OrloDeveloperUserConfig.json" beside the
 // executable. Strings are in the file-API code page; `password` holds the password digest.
+// Not thread-safe: only the login window uses it, on the UI thread.
 class UserConfig {
 public:
     std::string userName;
