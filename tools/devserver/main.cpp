@@ -39,11 +39,16 @@ int main(int argc, char** argv) {
     int platformPort = 8710;
     int storagePort = 8711;
     bool quiet = false;
+    double buildStepSeconds = 20.0;
+    bool failBuilds = false;
     app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects");
     app.add_option("--host", host, "Address to listen on");
     app.add_option("--platform-port", platformPort, "Platform service port (0: any free port)");
     app.add_option("--storage-port", storagePort, "Object storage port (0: any free port)");
     app.add_flag("--quiet", quiet, "Do not log one line per request");
+    app.add_option("--build-step-seconds", buildStepSeconds,
+                   "Seconds per state of the simulated package build");
+    app.add_flag("--fail-builds", failBuilds, "Builds of newly registered packages fail");
     CLI11_PARSE(app, argc, argv);
 
     std::filesystem::create_directories(dataDir);
@@ -63,7 +68,9 @@ int main(int argc, char** argv) {
     orlo::devserver::PlatformService platform({.dataDirectory = dataDir,
                                                .publicUrl = platformUrl,
                                                .storageEndpoint = storageEndpoint,
-                                               .logRequests = !quiet});
+                                               .logRequests = !quiet,
+                                               .buildStepSeconds = buildStepSeconds,
+                                               .failBuilds = failBuilds});
     orlo::devserver::StorageService storage({.dataDirectory = dataDir,
                                              .keys = platform.Keys(),
                                              .logRequests = !quiet});

@@ -1,22 +1,134 @@
 #include "platform/PlatformService.h"
 
+#include <cstdio>
+#include <functional>
+
+#include "platform/Catalogue.h"
+#include "platform/CatalogueRequests.h"
+#include "platform/DemoCatalogue.h"
+#include "platform/IconRenderer.h"
+#include "platform/IssuedKeyAuthority.h"
+#include "platform/RequestEnvelope.h"
+#include "platform/SignInRequest.h"
+#include "platform/StorageKeyRequest.h"
+#include "platform/WebPages.h"
+
 namespace orlo::devserver {
 namespace {
-class NoKeys final : public KeyAuthority {
-public:
-    std::optional<IssuedKey> FindKey(const std::string&) override { return std::nullopt; }
-};
+
+constexpr std::size_t kMaxRequestBody = 1 << 20;
+constexpr const char* kResultCodeHeader = "X-Orlo-Result-Code";
+
+using RequestHandler = std::function<ServiceAnswer(const RequestJson&)>;
+
+ServiceAnswer Answer(const std::string& body, EnvelopeKind kind, const RequestHandler& handle) {
+    try {
+        auto opened = OpenEnvelope(body, kind);
+        if (auto* refusal = std::get_if<ServiceAnswer>(&opened))
+            return *refusal;
+        return handle(std::get<RequestJson>(opened));
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "orlo-devserver platform: %s\n", error.what());
+        return Refuse(kInternalError, "服务内部错误");
+    }
+}
+
 }  // namespace
 
 struct PlatformService::Impl {
+    explicit Impl(PlatformOptions platformOptions)
+        : options(std::move(platformOptions)),
+          catalogue(options.dataDirectory / "platform.sqlite3",
+                    BuildPipeline{options.buildStepSeconds}),
+          keys(catalogue) {
+        if (!catalogue.HasAccounts())
+            SeedDemoCatalogue(catalogue);
+    }
+
+    void Route(httplib::Server& server, const char* path, EnvelopeKind kind,
+               RequestHandler handle) {
+        server.Post(path, [kind, handle = std::move(handle)](const httplib::Request& request,
+                                                             httplib::Response& response) {
+            const ServiceAnswer answer = Answer(request.body, kind, handle);
+            response.set_header(kResultCodeHeader, std::to_string(answer.resultCode));
+            response.set_content(answer.body, "application/json; charset=utf-8");
+        });
+    }
+
     PlatformOptions options;
-    NoKeys keys;
+    Catalogue catalogue;
+    IssuedKeyAuthority keys;
 };
 
 PlatformService::PlatformService(PlatformOptions options)
-    : impl_(std::make_unique<Impl>(Impl{std::move(options), {}})) {}
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
 PlatformService::~PlatformService() = default;
-void PlatformService::Register(httplib::Server&) {}
-KeyAuthority& PlatformService::Keys() { return impl_->keys; }
+
+KeyAuthority& PlatformService::Keys() {
+    return impl_->keys;
+}
+
+void PlatformService::Register(httplib::Server& server) {
+    Impl& impl = *impl_;
+    Catalogue& catalogue = impl.catalogue;
+    const BuildOutcome outcome =
+        impl.options.failBuilds ? BuildOutcome::Failure : BuildOutcome::Success;
+    const StorageGrant grant{impl.options.storageEndpoint};
+    const std::string publicUrl = impl.options.publicUrl;
+
+    server.set_payload_max_length(kMaxRequestBody);
+    impl.Route(server, "/Handler/Data.ashx", EnvelopeKind::Account,
+               [&catalogue](const RequestJson& r) { return HandleSignIn(catalogue, r); });
+    impl.Route(server, "/Game/GameIdNames", EnvelopeKind::Plain,
+               [&catalogue](const RequestJson& r) { return HandleGameList(catalogue, r); });
+    impl.Route(server, "/BoxExtension/Packages", EnvelopeKind::Plain,
+               [&catalogue](const RequestJson& r) { return HandlePackageList(catalogue, r); });
+    impl.Route(server, "/BoxExtension/AppVersionName", EnvelopeKind::Plain,
+               [&catalogue](const RequestJson& r) { return HandleVersionName(catalogue, r); });
+    impl.Route(server, "/BoxExtension/AppVersion", EnvelopeKind::Plain,
+               [&catalogue](const RequestJson& r) { return HandleAddVersion(catalogue, r); });
+    impl.Route(server, "/BoxExtension/AppVersiond", EnvelopeKind::Plain,
+               [&catalogue](const RequestJson& r) { return HandleDeleteVersion(catalogue, r); });
+    impl.Route(server, "/BoxExtension/packaged", EnvelopeKind::Checked,
+               [&catalogue](const RequestJson& r) { return HandleDeletePackage(catalogue, r); });
+    impl.Route(server, "/BoxExtension/Package", EnvelopeKind::Checked,
+               [&catalogue, outcome](const RequestJson& r) {
+                   return HandleRegisterPackage(catalogue, r, outcome);
+               });
+    impl.Route(server, "/CloudOss/GameSts", EnvelopeKind::Checked,
+               [&catalogue, grant](const RequestJson& r) {
+                   return HandleStorageCredentials(catalogue, r, grant);
+               });
+    impl.Route(server, "/Box/GameInfo", EnvelopeKind::Plain,
+               [&catalogue, publicUrl](const RequestJson& r) {
+                   return HandleGameInfo(catalogue, r, publicUrl);
+               });
+
+    server.Get(R"(/GameIcon/(\d{1,9})\.png)", [&catalogue](const httplib::Request& request,
+                                                           httplib::Response& response) {
+        const int gameId = std::stoi(request.matches[1].str());
+        if (!catalogue.FindGame(gameId)) {
+            response.status = 404;
+            return;
+        }
+        response.set_content(RenderGameIconPng(static_cast<std::uint32_t>(gameId)), "image/png");
+    });
+    server.Get("/guide/index.html", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(DeveloperGuidePage(), "text/html; charset=utf-8");
+    });
+    server.Get("/ForgetPw/Index", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(PasswordResetPage(), "text/html; charset=utf-8");
+    });
+
+    if (impl.options.logRequests) {
+        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
+            const std::string resultCode = response.get_header_value(kResultCodeHeader);
+            std::fprintf(stderr, "platform %s %s %s -> %d%s%s\n", request.remote_addr.c_str(),
+                         request.method.c_str(), request.path.c_str(), response.status,
+                         resultCode.empty() ? "" : " resultCode=", resultCode.c_str());
+        });
+    }
+}
 
 }  // namespace orlo::devserver

@@ -15,6 +15,8 @@ struct PlatformOptions {
     std::string publicUrl;        // "http://host:port" of this service, for icon URLs
     std::string storageEndpoint;  // handed out with storage credentials
     bool logRequests = true;
+    double buildStepSeconds = 20.0;  // pace of the simulated build of a registered package
+    bool failBuilds = false;         // builds of newly registered packages fail
 };
 
 // The stand-in platform service: account and developer-information endpoints over a SQLite

@@ -1,1 +1,17 @@
-set(ORLO_DEVSERVER_PLATFORM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlatformService.cpp)
+set(ORLO_DEVSERVER_PLATFORM_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BuildPipeline.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Catalogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CatalogueRequests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DemoCatalogue.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DesCheck.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DeveloperAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FormBody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IconRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PasswordDigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlatformService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestEnvelope.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SignInRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SqliteDatabase.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StorageKeyRequest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/WebPages.cpp)
