@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <vector>
+
+#include <QString>
+#include <QThread>
+
+#include "platform/window/WindowImplBase.h"
+
+namespace orlo::testing {
+
+// Writes the probe layout ("Probe\Probe.xml": caption strip, "OkButton", "OptionBox",
+// "NameEdit", and a "Gadget" of a class Qt does not know) into `skinDirectory`.
+void WriteProbeSkin(const std::filesystem::path& skinDirectory);
+
+// A window that records what reaches it.
+class ProbeWindow final : public platform::WindowImplBase {
+public:
+    struct Received {
+        platform::WindowMessage message;
+        QThread* thread;
+    };
+
+    explicit ProbeWindow(QString className = QStringLiteral("ProbeWindow"))
+        : className_(std::move(className)) {}
+
+    std::vector<Received> messages;
+    std::vector<platform::Notification> notifications;
+    std::function<void(const platform::WindowMessage&)> onMessage;
+    bool keepOpenOnClose = false;
+    int initCalls = 0;
+    int finalCalls = 0;
+    QStringList customClassesAsked;
+
+    // Messages of our own range received so far (timers and closes left out).
+    std::vector<platform::WindowMessage> UserMessages() const;
+
+protected:
+    QString GetWindowClassName() const override { return className_; }
+    QString GetSkinFile() const override { return QStringLiteral("Probe\\\\Probe.xml"); }
+    void InitWindow() override { ++initCalls; }
+    void Notify(const platform::Notification& notification) override {
+        notifications.push_back(notification);
+    }
+    std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
+                                      bool& handled) override;
+    std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
+    void OnFinalMessage() override { ++finalCalls; }
+    QWidget* CreateControl(const QString& className, QWidget* parent, const QString& name) override;
+
+private:
+    QString className_;
+};
+
+}  // namespace orlo::testing
