@@ -7,7 +7,9 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <map>
 #include <thread>
+#include <vector>
 
 #include <CLI/CLI.hpp>
 #include <httplib.h>
@@ -41,6 +43,7 @@ int main(int argc, char** argv) {
     bool quiet = false;
     double buildStepSeconds = 20.0;
     bool failBuilds = false;
+    std::vector<std::string> storageKeys;
     app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects");
     app.add_option("--host", host, "Address to listen on");
     app.add_option("--platform-port", platformPort, "Platform service port (0: any free port)");
@@ -49,7 +52,20 @@ int main(int argc, char** argv) {
     app.add_option("--build-step-seconds", buildStepSeconds,
                    "Seconds per state of the simulated package build");
     app.add_flag("--fail-builds", failBuilds, "Builds of newly registered packages fail");
+    app.add_option(
+        "--storage-key", storageKeys,
+        "Long-term storage key ID:SECRET accepted without a security token (repeatable)");
     CLI11_PARSE(app, argc, argv);
+    std::map<std::string, std::string> longTermStorageKeys;
+    for (const std::string& key : storageKeys) {
+        const auto colon = key.find(':');
+        if (colon == std::string::npos || colon == 0) {
+            std::fprintf(stderr, "orlo-devserver: --storage-key wants ID:SECRET, got %s\n",
+                         key.c_str());
+            return 1;
+        }
+        longTermStorageKeys[key.substr(0, colon)] = key.substr(colon + 1);
+    }
 
     std::filesystem::create_directories(dataDir);
     httplib::Server platformServer;
@@ -73,7 +89,8 @@ int main(int argc, char** argv) {
                                                .failBuilds = failBuilds});
     orlo::devserver::StorageService storage({.dataDirectory = dataDir,
                                              .keys = platform.Keys(),
-                                             .logRequests = !quiet});
+                                             .logRequests = !quiet,
+                                             .longTermKeys = longTermStorageKeys});
     platform.Register(platformServer);
     storage.Register(storageServer);
 

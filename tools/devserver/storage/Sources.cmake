@@ -1,1 +1,16 @@
-set(ORLO_DEVSERVER_STORAGE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/StorageService.cpp)
+set(ORLO_DEVSERVER_STORAGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BodyDigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ConnectionReset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ErrorDocument.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FaultInjector.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HttpDate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/IncomingBody.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/KeyRing.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MultipartOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectStore.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestJournal.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestSignature.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StorageAddress.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StorageExchange.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StorageService.cpp)

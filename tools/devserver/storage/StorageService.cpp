@@ -1,14 +1,260 @@
 #include "storage/StorageService.h"
 
+#include <atomic>
+#include <cstdio>
+#include <ctime>
+#include <mutex>
+
+#include <openssl/rand.h>
+
+#include "storage/BodyDigest.h"
+#include "storage/ErrorDocument.h"
+#include "storage/FaultInjector.h"
+#include "storage/HttpDate.h"
+#include "storage/KeyRing.h"
+#include "storage/MultipartOperations.h"
+#include "storage/ObjectOperations.h"
+#include "storage/ObjectStore.h"
+#include "storage/RequestJournal.h"
+#include "storage/RequestSignature.h"
+#include "storage/StorageExchange.h"
+
 namespace orlo::devserver {
+namespace {
+
+constexpr std::int64_t kMaxClockSkewSeconds = 15 * 60;
+constexpr std::size_t kServerThreads = 32;
+
+std::string NewRequestId() {
+    unsigned char bytes[12];
+    RAND_bytes(bytes, sizeof bytes);
+    return UpperHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
+}
+
+bool IsLoopback(const httplib::Request& request) {
+    return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1" ||
+           request.remote_addr.rfind("::ffff:127.", 0) == 0;
+}
+
+std::string DefaultFaultBody(int status) {
+    return status == 503 ? "ServiceUnavailable" : "InternalError";
+}
+
+}  // namespace
 
 struct StorageService::Impl {
+    explicit Impl(StorageOptions storageOptions)
+        : options(std::move(storageOptions)),
+          store(options.dataDirectory / "storage"),
+          keys(options.longTermKeys, options.keys),
+          context{store, faults, options.maxObjectBytes, options.minPartBytes} {}
+
+    void Serve(const httplib::Request& request, httplib::Response& response,
+               const httplib::ContentReader* reader);
+    bool Authenticate(StorageExchange& exchange);
+    void Dispatch(StorageExchange& exchange);
+    void Finish(StorageExchange& exchange);
+
     StorageOptions options;
+    ObjectStore store;
+    KeyRing keys;
+    FaultInjector faults;
+    RequestJournal journal;
+    StorageContext context;
+    std::mutex logMutex;
 };
 
+void StorageService::Impl::Serve(const httplib::Request& request, httplib::Response& response,
+                                 const httplib::ContentReader* reader) {
+    StorageExchange exchange{
+        .request = request,
+        .response = response,
+        .contentReader = reader,
+        .requestId = NewRequestId(),
+        .requestLine = request.method + " " + request.target,
+        .address = AddressOf(request),
+        .now = static_cast<std::int64_t>(std::time(nullptr)) + faults.ClockSkewSeconds()};
+    response.set_header("x-oss-request-id", exchange.requestId);
+    response.set_header("Server", "orlo-devserver");
+    response.set_header("Date", FormatHttpDate(exchange.now));
+
+    if (const auto fault = faults.TakeStatus(exchange.requestLine)) {
+        if (fault->body) {
+            response.status = fault->status;
+            response.set_content(*fault->body, fault->body->empty() ? "" : "text/html");
+        } else {
+            exchange.Fail(fault->status, DefaultFaultBody(fault->status),
+                          "Injected failure of the stand-in storage service.");
+        }
+    } else if (Authenticate(exchange)) {
+        Dispatch(exchange);
+    }
+    Finish(exchange);
+}
+
+bool StorageService::Impl::Authenticate(StorageExchange& exchange) {
+    const httplib::Request& request = exchange.request;
+    const std::string authorization = request.get_header_value("Authorization");
+    const auto colon = authorization.rfind(':');
+    if (authorization.rfind("OSS ", 0) != 0 || colon == std::string::npos || colon < 4) {
+        exchange.Fail(403, "AccessDenied", "Anonymous access is forbidden for this operation.");
+        return false;
+    }
+    const std::string keyId = authorization.substr(4, colon - 4);
+    const std::string signature = authorization.substr(colon + 1);
+    const auto key = faults.IsKeyRefused(keyId) ? std::nullopt : keys.Find(keyId);
+    if (!key) {
+        exchange.Fail(403, "InvalidAccessKeyId",
+                      "The OSS Access Key Id you provided does not exist in our records.",
+                      "  <OSSAccessKeyId>" + XmlEscape(keyId) + "</OSSAccessKeyId>\n");
+        return false;
+    }
+    if (!key->securityToken.empty() &&
+        request.get_header_value("x-oss-security-token") != key->securityToken) {
+        exchange.Fail(403, "InvalidAccessKeyId", "The security token you provided is invalid.");
+        return false;
+    }
+    if (key->expiresAt != 0 && exchange.now >= key->expiresAt) {
+        exchange.Fail(403, "SecurityTokenExpired", "The security token you provided has expired.");
+        return false;
+    }
+    const auto date = ParseHttpDate(request.get_header_value("Date"));
+    if (!date) {
+        exchange.Fail(403, "AccessDenied", "The Date header is missing or invalid.");
+        return false;
+    }
+    if (std::abs(*date - exchange.now) > kMaxClockSkewSeconds) {
+        exchange.Fail(403, "RequestTimeTooSkewed",
+                      "The difference between the request time and the current time is too "
+                      "large.",
+                      "  <RequestTime>" + FormatIsoTime(*date) + "</RequestTime>\n  <ServerTime>" +
+                          FormatIsoTime(exchange.now) + "</ServerTime>\n");
+        return false;
+    }
+    const std::string canonical = CanonicalStringOf(request, exchange.address);
+    if (!SignaturesEqual(SignText(canonical, key->accessKeySecret), signature)) {
+        exchange.Fail(403, "SignatureDoesNotMatch",
+                      "The request signature we calculated does not match the signature you "
+                      "provided. Check your key and signing method.",
+                      "  <StringToSign>" + XmlEscape(canonical) + "</StringToSign>\n");
+        return false;
+    }
+    return true;
+}
+
+void StorageService::Impl::Dispatch(StorageExchange& exchange) {
+    const httplib::Request& request = exchange.request;
+    const StorageAddress& address = exchange.address;
+    if (!IsValidBucketName(address.bucket)) {
+        exchange.Fail(400, "InvalidBucketName", "The specified bucket is not valid.");
+        return;
+    }
+    if (address.key.empty()) {
+        exchange.Fail(400, "InvalidArgument", "Bucket-level operations are not supported here.");
+        return;
+    }
+    const bool hasUploadId = request.has_param("uploadId");
+    const std::string& method = request.method;
+    if (method == "PUT") {
+        hasUploadId ? UploadPart(context, exchange) : PutObject(context, exchange);
+    } else if (method == "POST" && request.has_param("uploads")) {
+        InitiateMultipartUpload(context, exchange);
+    } else if (method == "POST" && hasUploadId) {
+        CompleteMultipartUpload(context, exchange);
+    } else if ((method == "GET" || method == "HEAD") && hasUploadId) {
+        ListParts(context, exchange);
+    } else if (method == "GET" || method == "HEAD") {
+        GetObject(context, exchange);
+    } else if (method == "DELETE") {
+        hasUploadId ? AbortMultipartUpload(context, exchange) : DeleteObject(context, exchange);
+    } else {
+        exchange.Fail(405, "MethodNotAllowed", "The specified method is not allowed.");
+    }
+}
+
+void StorageService::Impl::Finish(StorageExchange& exchange) {
+    if (!exchange.connectionCut)
+        DrainBody(exchange);
+    const int status = exchange.connectionCut ? 0 : exchange.response.status;
+    journal.Record({.method = exchange.request.method,
+                    .target = exchange.request.target,
+                    .date = exchange.request.get_header_value("Date"),
+                    .authorization = exchange.request.get_header_value("Authorization"),
+                    .securityToken = exchange.request.get_header_value("x-oss-security-token"),
+                    .status = status});
+    if (options.logRequests) {
+        std::lock_guard lock(logMutex);
+        std::printf("storage %s %s -> %d\n", exchange.request.method.c_str(),
+                    exchange.request.target.c_str(), status);
+        std::fflush(stdout);
+    }
+}
+
 StorageService::StorageService(StorageOptions options)
-    : impl_(std::make_unique<Impl>(Impl{std::move(options)})) {}
+    : impl_(std::make_unique<Impl>(std::move(options))) {}
+
 StorageService::~StorageService() = default;
-void StorageService::Register(httplib::Server&) {}
+
+void StorageService::Register(httplib::Server& server) {
+    // Keep-alive connections each hold a worker; the client pool alone may keep 16 open.
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    Impl& impl = *impl_;
+
+    const auto adminOnly = [](const httplib::Request& request, httplib::Response& response) {
+        if (IsLoopback(request))
+            return true;
+        response.status = 403;
+        return false;
+    };
+    server.Post("/_admin/faults",
+                [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
+                    if (!adminOnly(request, response))
+                        return;
+                    if (const auto error = impl.faults.Configure(request.body)) {
+                        response.status = 400;
+                        response.set_content(*error + "\n", "text/plain");
+                        return;
+                    }
+                    response.set_content("{}", "application/json");
+                });
+    server.Delete("/_admin/faults",
+                  [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
+                      if (adminOnly(request, response))
+                          impl.faults.Clear();
+                  });
+    server.Get("/_admin/requests",
+               [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
+                   if (adminOnly(request, response)) {
+                       response.set_content(impl.journal.ToJson(), "application/json");
+                   }
+               });
+    server.Delete("/_admin/requests",
+                  [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
+                      if (adminOnly(request, response))
+                          impl.journal.Clear();
+                  });
+    server.Put("/_sink/.*", [](const httplib::Request&, httplib::Response& response,
+                               const httplib::ContentReader& reader) {
+        std::uint64_t received = 0;
+        reader([&received](const char*, std::size_t length) {
+            received += length;
+            return true;
+        });
+        response.set_header("x-oss-request-id", NewRequestId());
+        response.set_content(std::to_string(received) + "\n", "text/plain");
+    });
+
+    const auto withBody = [&impl](const httplib::Request& request, httplib::Response& response,
+                                  const httplib::ContentReader& reader) {
+        impl.Serve(request, response, &reader);
+    };
+    const auto withoutBody = [&impl](const httplib::Request& request, httplib::Response& response) {
+        impl.Serve(request, response, nullptr);
+    };
+    server.Put(".*", withBody);
+    server.Post(".*", withBody);
+    server.Get(".*", withoutBody);
+    server.Delete(".*", withoutBody);
+}
 
 }  // namespace orlo::devserver

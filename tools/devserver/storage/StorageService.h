@@ -1,7 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <string>
 
 #include <httplib.h>
 
@@ -13,10 +16,25 @@ struct StorageOptions {
     std::filesystem::path dataDirectory;
     KeyAuthority& keys;
     bool logRequests = true;
+    // Long-term keys (id to secret) accepted without a security token.
+    std::map<std::string, std::string> longTermKeys = {};
+    // Largest single upload or part the store accepts (EntityTooLarge above).
+    std::uint64_t maxObjectBytes = 5ULL << 30;
+    // Smallest part allowed anywhere but last in a completed upload (EntityTooSmall below).
+    std::uint64_t minPartBytes = 100 * 1024;
 };
 
 // The stand-in object store: the REST operations of the upload path over files in the data
 // directory, with fault injection for tests.
+//
+// Every request is authenticated like the real service: the "Authorization" signature is
+// recomputed from the request as received, temporary keys need their "x-oss-security-token",
+// and a "Date" more than 15 minutes off the server clock is refused with RequestTimeTooSkewed.
+//
+// Loopback-only admin routes on the same port:
+//   POST /_admin/faults    add faults (JSON, see FaultInjector)    DELETE: clear them
+//   GET  /_admin/requests  the requests received (JSON)            DELETE: forget them
+//   PUT  /_sink/<any>      reads and drops the body, answers 200 (throughput baseline)
 class StorageService {
 public:
     explicit StorageService(StorageOptions options);

@@ -1,0 +1,51 @@
+#include "storage/IncomingBody.h"
+
+#include <atomic>
+
+#include <unistd.h>
+
+namespace orlo::devserver {
+namespace {
+
+std::filesystem::path UniqueName(const std::filesystem::path& directory) {
+    static std::atomic<std::uint64_t> counter{0};
+    return directory / ("body-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
+}
+
+}  // namespace
+
+IncomingBody::IncomingBody(const std::filesystem::path& temporaryDirectory)
+    : path_(UniqueName(temporaryDirectory)), file_(std::fopen(path_.c_str(), "wb")) {}
+
+IncomingBody::~IncomingBody() {
+    file_.reset();
+    if (!moved_) {
+        std::error_code ignored;
+        std::filesystem::remove(path_, ignored);
+    }
+}
+
+bool IncomingBody::Write(const char* data, std::size_t length) {
+    if (!file_)
+        return false;
+    digest_.Update(data, length);
+    return std::fwrite(data, 1, length, file_.get()) == length;
+}
+
+bool IncomingBody::Finish() {
+    if (!file_)
+        return false;
+    const bool flushed = std::fflush(file_.get()) == 0;
+    file_.reset();
+    md5_ = digest_.FinishMd5();
+    return flushed;
+}
+
+bool IncomingBody::MoveTo(const std::filesystem::path& target) {
+    std::error_code error;
+    std::filesystem::rename(path_, target, error);
+    moved_ = !error;
+    return moved_;
+}
+
+}  // namespace orlo::devserver

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "storage/BodyDigest.h"
+
+namespace orlo::devserver {
+
+// A request body streamed into a temporary file while its MD5 and CRC-64 are computed, so
+// memory stays bounded whatever its size. The file is removed unless it is moved into place.
+class IncomingBody {
+public:
+    explicit IncomingBody(const std::filesystem::path& temporaryDirectory);
+    ~IncomingBody();
+    IncomingBody(const IncomingBody&) = delete;
+    IncomingBody& operator=(const IncomingBody&) = delete;
+
+    bool IsOpen() const { return file_ != nullptr; }
+    bool Write(const char* data, std::size_t length);
+    // Closes the file and records the digests; false on a write failure.
+    bool Finish();
+
+    std::uint64_t Size() const { return digest_.Size(); }
+    std::uint64_t Crc64() const { return digest_.Crc64(); }
+    const std::string& Md5() const { return md5_; }  // raw bytes, after Finish
+
+    // Renames the file to `target` (replacing it); false when that fails.
+    bool MoveTo(const std::filesystem::path& target);
+
+private:
+    struct CloseFile {
+        void operator()(std::FILE* file) const { std::fclose(file); }
+    };
+    std::filesystem::path path_;
+    std::unique_ptr<std::FILE, CloseFile> file_;
+    BodyDigest digest_;
+    std::string md5_;
+    bool moved_ = false;
+};
+
+}  // namespace orlo::devserver

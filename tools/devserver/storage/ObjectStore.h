@@ -1,0 +1,91 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "storage/IncomingBody.h"
+
+namespace orlo::devserver {
+
+// Objects and multipart uploads as files under <data>/storage, so they survive a restart:
+//   buckets/<bucket>/objects/<sha1 of key>.data and .json (key, size, ETag, CRC-64, type)
+//   uploads/<upload id>/upload.json, part-<n>.data and part-<n>.json
+// Bodies arrive in temporary files and are renamed into place. Thread-safe.
+class ObjectStore {
+public:
+    struct StoredObject {
+        std::string key;
+        std::uint64_t size = 0;
+        std::string eTag;  // without quotes
+        std::uint64_t crc64 = 0;
+        std::string contentType;
+        std::int64_t lastModified = 0;
+        std::map<std::string, std::string> userMeta;
+        std::filesystem::path dataFile;
+    };
+    struct Upload {
+        std::string uploadId;
+        std::string bucket;
+        std::string key;
+        std::string contentType;
+        std::map<std::string, std::string> userMeta;
+    };
+    struct StoredPart {
+        int partNumber = 0;
+        std::uint64_t size = 0;
+        std::string eTag;
+        std::uint64_t crc64 = 0;
+        std::int64_t lastModified = 0;
+    };
+    struct PartChoice {
+        int partNumber = 0;
+        std::string eTag;
+    };
+    // A failure as the service's error code and message.
+    struct Refusal {
+        int status = 400;
+        std::string code;
+        std::string message;
+    };
+
+    explicit ObjectStore(std::filesystem::path root);
+
+    std::filesystem::path TemporaryDirectory() const { return root_ / "tmp"; }
+    bool BucketExists(const std::string& bucket) const;
+
+    std::optional<StoredObject> PutObject(const std::string& bucket, const std::string& key,
+                                          IncomingBody& body, const std::string& contentType,
+                                          const std::map<std::string, std::string>& userMeta,
+                                          std::int64_t now);
+    std::optional<StoredObject> FindObject(const std::string& bucket, const std::string& key) const;
+    bool DeleteObject(const std::string& bucket, const std::string& key);
+
+    Upload InitiateUpload(const std::string& bucket, const std::string& key,
+                          const std::string& contentType,
+                          const std::map<std::string, std::string>& userMeta);
+    std::optional<Upload> FindUpload(const std::string& bucket, const std::string& uploadId) const;
+    std::optional<StoredPart> PutPart(const Upload& upload, int partNumber, IncomingBody& body,
+                                      std::int64_t now);
+    std::vector<StoredPart> ListParts(const Upload& upload) const;
+    // Checks the choice against the stored parts (order, ETags, minimum size of all but the
+    // last), assembles the object and removes the upload.
+    std::variant<StoredObject, Refusal> Complete(const Upload& upload,
+                                                 const std::vector<PartChoice>& parts,
+                                                 std::uint64_t minPartBytes, std::int64_t now);
+    bool AbortUpload(const Upload& upload);
+
+private:
+    std::filesystem::path ObjectBase(const std::string& bucket, const std::string& key) const;
+    std::filesystem::path UploadDirectory(const std::string& uploadId) const;
+
+    std::filesystem::path root_;
+    mutable std::mutex mutex_;
+};
+
+}  // namespace orlo::devserver

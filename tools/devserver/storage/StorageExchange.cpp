@@ -1,0 +1,80 @@
+#include "storage/StorageExchange.h"
+
+#include <chrono>
+#include <thread>
+
+#include "storage/ConnectionReset.h"
+#include "storage/ErrorDocument.h"
+
+namespace orlo::devserver {
+
+void StorageExchange::Fail(int status, const std::string& code, const std::string& message,
+                           const std::string& extraElements) {
+    AnswerError(response, status, code, message, requestId, extraElements);
+}
+
+BodyReadResult ReadBody(StorageContext& context, StorageExchange& exchange, IncomingBody& body) {
+    if (!body.IsOpen())
+        return BodyReadResult::Failed;
+    exchange.bodyConsumed = true;
+    const auto resetAfter = context.faults.TakeResetAfterBytes(exchange.requestLine);
+    auto stall = context.faults.TakeStall(exchange.requestLine);
+    bool writeFailed = false;
+    const auto receive = [&](const char* data, std::size_t length) {
+        if (stall && body.Size() + length > stall->afterBytes) {
+            std::this_thread::sleep_for(std::chrono::seconds(stall->seconds));
+            stall.reset();
+        }
+        if (resetAfter && body.Size() + length > *resetAfter) {
+            const std::size_t allowed = static_cast<std::size_t>(*resetAfter - body.Size());
+            body.Write(data, allowed);
+            exchange.connectionCut = ResetConnectionOf(exchange.request);
+            return false;
+        }
+        if (!body.Write(data, length)) {
+            writeFailed = true;
+            return false;
+        }
+        return true;
+    };
+    if (!exchange.contentReader) {
+        // httplib has already read a body that came without a reader route.
+        receive(exchange.request.body.data(), exchange.request.body.size());
+    } else if (!(*exchange.contentReader)(receive)) {
+        if (exchange.connectionCut)
+            return BodyReadResult::Cut;
+        return writeFailed ? BodyReadResult::Failed : BodyReadResult::Cut;
+    }
+    if (exchange.connectionCut)
+        return BodyReadResult::Cut;
+    if (!body.Finish())
+        return BodyReadResult::Failed;
+    const std::string declared = exchange.request.get_header_value("Content-Length");
+    if (!declared.empty() && std::to_string(body.Size()) != declared)
+        return BodyReadResult::Cut;
+    return BodyReadResult::Complete;
+}
+
+void DrainBody(StorageExchange& exchange) {
+    if (exchange.bodyConsumed || !exchange.contentReader)
+        return;
+    exchange.bodyConsumed = true;
+    (*exchange.contentReader)([](const char*, std::size_t) { return true; });
+}
+
+std::map<std::string, std::string> UserMetaOf(const httplib::Request& request) {
+    std::map<std::string, std::string> meta;
+    constexpr std::string_view kPrefix = "x-oss-meta-";
+    for (const auto& [name, value] : request.headers) {
+        if (name.size() <= kPrefix.size())
+            continue;
+        std::string lowered;
+        for (const char c : name)
+            lowered += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (lowered.rfind(kPrefix, 0) == 0)
+            meta[lowered.substr(kPrefix.size())] = value;
+    }
+    return meta;
+}
+
+}  // namespace orlo::devserver

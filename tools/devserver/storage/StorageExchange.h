@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include <httplib.h>
+
+#include "storage/FaultInjector.h"
+#include "storage/IncomingBody.h"
+#include "storage/ObjectStore.h"
+#include "storage/StorageAddress.h"
+
+namespace orlo::devserver {
+
+// What every operation handler works with: the store, the faults and the limits.
+struct StorageContext {
+    ObjectStore& store;
+    FaultInjector& faults;
+    std::uint64_t maxObjectBytes;
+    std::uint64_t minPartBytes;
+};
+
+// One request and its answer while it is being served.
+struct StorageExchange {
+    const httplib::Request& request;
+    httplib::Response& response;
+    const httplib::ContentReader* contentReader;  // null for requests without a body
+    std::string requestId;
+    std::string requestLine;  // "METHOD target", what faults match against
+    StorageAddress address;
+    bool bodyConsumed = false;
+    bool connectionCut = false;
+
+    // The server's clock, skewed when a fault says so.
+    std::int64_t now = 0;
+
+    void Fail(int status, const std::string& code, const std::string& message,
+              const std::string& extraElements = {});
+};
+
+enum class BodyReadResult { Complete, Cut, Failed };
+
+// Streams the request body into `body`, applying stall and reset faults on the way.
+BodyReadResult ReadBody(StorageContext& context, StorageExchange& exchange, IncomingBody& body);
+// Reads and drops an unread body so the connection stays usable for the next request.
+void DrainBody(StorageExchange& exchange);
+
+// "x-oss-meta-*" headers by their name without the prefix.
+std::map<std::string, std::string> UserMetaOf(const httplib::Request& request);
+
+}  // namespace orlo::devserver
