@@ -19,7 +19,9 @@ function(orlo_add_test name)
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
-  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ORLO_DEVSERVER=$<TARGET_FILE:orlo-devserver>"
+  # One variable per property: gtest_discover_tests flattens a list value into property names.
+  set(properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+                 ENVIRONMENT_MODIFICATION "ORLO_DEVSERVER=set:$<TARGET_FILE:orlo-devserver>"
                  TIMEOUT ${ARG_TIMEOUT})
   if(ARG_SERIAL)
     list(APPEND properties RUN_SERIAL TRUE)
