@@ -14,7 +14,8 @@ std::uint64_t Crc64Update(std::uint64_t crc, const void* data, std::size_t lengt
 std::uint64_t Crc64Combine(std::uint64_t crc1, std::uint64_t crc2, std::uint64_t length2);
 
 // The two implementations behind Crc64Update, exposed for tests and benchmarks. The
-// carry-less-multiply path exists only where the CPU offers it (see HasCarrylessMultiply).
+// carry-less-multiply path needs CPU support (see HasCarrylessMultiply); where that is missing
+// it runs the table, so it is always safe to call. Crc64Update picks one once per process.
 std::uint64_t Crc64UpdateTable(std::uint64_t crc, const void* data, std::size_t length);
 std::uint64_t Crc64UpdateClmul(std::uint64_t crc, const void* data, std::size_t length);
 bool HasCarrylessMultiply();
