@@ -44,7 +44,9 @@ int main(int argc, char** argv) {
     double buildStepSeconds = 20.0;
     bool failBuilds = false;
     std::vector<std::string> storageKeys;
-    app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects");
+    // The last --data-dir wins, so a wrapper's default can be overridden (restart tests).
+    app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
     app.add_option("--host", host, "Address to listen on");
     app.add_option("--platform-port", platformPort, "Platform service port (0: any free port)");
     app.add_option("--storage-port", storagePort, "Object storage port (0: any free port)");
