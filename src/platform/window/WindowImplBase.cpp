@@ -10,6 +10,7 @@
 #include <QWindow>
 
 #include "platform/window/LiveWindows.h"
+#include "platform/window/SkinImage.h"
 #include "platform/window/SkinLoader.h"
 #include "platform/window/WindowMessageEvent.h"
 #include "platform/window/WorkArea.h"
@@ -20,6 +21,7 @@ namespace {
 constexpr char kWiredProperty[] = "orloNotificationsWired";
 constexpr char kCaptionProperty[] = "caption";
 constexpr char kResizableProperty[] = "resizable";
+constexpr char kBackgroundImageAttribute[] = "bkimage";
 
 Qt::WindowFlags FlagsFor(bool owned, WindowStyle extendedStyle) {
     Qt::WindowFlags flags = Qt::FramelessWindowHint;
@@ -61,6 +63,12 @@ bool WindowImplBase::Create(QWidget* owner, const QString& title, WindowStyle st
     frame->setContentsMargins(0, 0, 0, 0);
     frame->setSpacing(0);
     frame->addWidget(layout.root);
+    // Images that the layout asks for by file name, loaded for this screen's pixel density.
+    for (QWidget* control : layout.root->findChildren<QWidget*>()) {
+        const QVariant image = control->property(kBackgroundImageAttribute);
+        if (image.isValid())
+            SetBackgroundImage(control, image.toString());
+    }
     captionHeight_ = layout.root->property(kCaptionProperty).toInt();
     if (layout.root->property(kResizableProperty).toBool()) {
         setMinimumSize(layout.root->minimumSize());

@@ -26,9 +26,10 @@ namespace orlo::platform {
 //              registry, stops its timers, hides, ends its modal loop and gets OnFinalMessage()
 //
 // The object outlives its window: a closed window is simply no longer open. Windows are always
-// frameless; the skin draws the caption, whose height the layout's root gives in its integer
-// property "caption" (the strip that drags the window). UI thread only, apart from what
-// WindowRegistry.h offers for workers.
+// frameless; the skin draws the caption. The layout's root may carry the properties "caption"
+// (height of the strip that drags the window) and "resizable" (else the window keeps the root's
+// size); any control may carry "bkimage", an image description shown as its background. UI
+// thread only, apart from what WindowRegistry.h offers for workers.
 class WindowImplBase : public QWidget {
 public:
     WindowImplBase();

@@ -15,7 +15,7 @@ namespace orlo::testing {
 // "NameEdit", and a "Gadget" of a class Qt does not know) into `skinDirectory`.
 void WriteProbeSkin(const std::filesystem::path& skinDirectory);
 
-// A window that records what reaches it.
+// A window that records what reaches it; by default built from the probe layout.
 class ProbeWindow final : public platform::WindowImplBase {
 public:
     struct Received {
@@ -23,8 +23,9 @@ public:
         QThread* thread;
     };
 
-    explicit ProbeWindow(QString className = QStringLiteral("ProbeWindow"))
-        : className_(std::move(className)) {}
+    explicit ProbeWindow(QString className = QStringLiteral("ProbeWindow"),
+                         QString skinFile = QStringLiteral("Probe\\\\Probe.xml"))
+        : className_(std::move(className)), skinFile_(std::move(skinFile)) {}
 
     std::vector<Received> messages;
     std::vector<platform::Notification> notifications;
@@ -39,7 +40,7 @@ public:
 
 protected:
     QString GetWindowClassName() const override { return className_; }
-    QString GetSkinFile() const override { return QStringLiteral("Probe\\\\Probe.xml"); }
+    QString GetSkinFile() const override { return skinFile_; }
     void InitWindow() override { ++initCalls; }
     void Notify(const platform::Notification& notification) override {
         notifications.push_back(notification);
@@ -52,6 +53,7 @@ protected:
 
 private:
     QString className_;
+    QString skinFile_;
 };
 
 }  // namespace orlo::testing

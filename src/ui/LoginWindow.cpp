@@ -1,0 +1,193 @@
+#include "ui/LoginWindow.h"
+
+#include <any>
+#include <array>
+
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/ServiceAddresses.h"
+#include "app/TextConversion.h"
+#include "app/UserConfig.h"
+#include "platform/window/Desktop.h"
+#include "platform/window/ProcessExit.h"
+#include "platform/window/SkinImage.h"
+#include "service/PasswordCredential.h"
+#include "ui/SignInWorker.h"
+#include "ui/WindowClassNames.h"
+#include "ui/WindowMessages.h"
+
+namespace orlo::ui {
+namespace {
+
+constexpr std::array<const char16_t*, 8> kLoadingFrames = {
+    u"file='LoginWindow\\loading\\loading01.png'", u"file='LoginWindow\\loading\\loading02.png'",
+    u"file='LoginWindow\\loading\\loading03.png'", u"file='LoginWindow\\loading\\loading04.png'",
+    u"file='LoginWindow\\loading\\loading05.png'", u"file='LoginWindow\\loading\\loading06.png'",
+    u"file='LoginWindow\\loading\\loading07.png'", u"file='LoginWindow\\loading\\loading08.png'",
+};
+
+// Shared by every login window of the process and never reset, so an attempt after a failed
+// one continues the animation where it stopped. UI thread only.
+int gLoadingFrame = static_cast<int>(kLoadingFrames.size()) - 1;
+
+constexpr char16_t kEmptyFieldsText[] = u"用户名和密码不能为空！";
+constexpr char16_t kNoAnswerText[] = u"无法连接服务器，请检查网络后重试。";
+constexpr char kGuidePagePath[] = "/guide/index.html";
+constexpr char kPasswordResetPagePath[] = "/ForgetPw/Index";
+constexpr std::size_t kDigestLength = 32;
+
+std::u16string TextOf(const QLineEdit* edit) {
+    return edit->text().toStdU16String();
+}
+
+QString PayloadText(const platform::WindowMessage& message) {
+    const auto* text = std::any_cast<std::u16string>(&message.payload);
+    return text ? QString::fromStdU16String(*text) : QString();
+}
+
+bool IsClick(const platform::Notification& notification, const char16_t* name) {
+    return notification.sender->objectName().compare(QStringView(name), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+CLoginWindow::CLoginWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig)
+    : serviceClient_(serviceClient), userConfig_(userConfig) {}
+
+QString CLoginWindow::GetWindowClassName() const {
+    return QString::fromUtf16(kLoginWindowClassName);
+}
+
+QString CLoginWindow::GetSkinFile() const {
+    return QStringLiteral("LoginWindow//LoginWnd.xml");
+}
+
+void CLoginWindow::InitWindow() {
+    userConfig_.LoadUserConfig();
+    userName_ = FindControl<QLineEdit>(QStringLiteral("UserName"));
+    userPassword_ = FindControl<QLineEdit>(QStringLiteral("UserPassword"));
+    rememberName_ = FindControl<QCheckBox>(QStringLiteral("RememberName"));
+    if (userConfig_.rememberMe) {
+        userName_->setText(QString::fromStdU16String(app::AnsiToWide(userConfig_.userName)));
+        userPassword_->setText(QString::fromStdU16String(app::AnsiToWide(userConfig_.password)));
+        // Through the notification, so the remember flag follows the box.
+        rememberName_->setChecked(true);
+    } else {
+        rememberName_->setChecked(false);
+    }
+    error_ = FindControl<QLabel>(QStringLiteral("Error"));
+    loadingLabel_ = FindControl<QLabel>(QStringLiteral("LoginLoadingLabel"));
+    informationsLayout_ = FindControl(QStringLiteral("InformationsLayout"));
+    loadingLayout_ = FindControl(QStringLiteral("LoginLoadingLayout"));
+}
+
+void CLoginWindow::Notify(const platform::Notification& notification) {
+    if (notification.type == u"click") {
+        if (IsClick(notification, u"CloseButton")) {
+            platform::TerminateCurrentProcess();
+        } else if (IsClick(notification, u"SignIn")) {
+            StartSignIn();
+        } else if (IsClick(notification, u"SignUp")) {
+            platform::OpenWebPage(QString::fromStdString(app::WebPageUrl() + kGuidePagePath));
+        } else if (IsClick(notification, u"CanNotSignIn")) {
+            platform::OpenWebPage(
+                QString::fromStdString(app::WebPageUrl() + kPasswordResetPagePath));
+        }
+    } else if (notification.type == u"selectchanged" && notification.sender == rememberName_) {
+        remember_ = rememberName_->isChecked();
+    }
+    WindowImplBase::Notify(notification);
+}
+
+void CLoginWindow::StartSignIn() {
+    SetTimer(kLoadingTimerId, kLoadingFramePeriodMs);
+    informationsLayout_->setVisible(false);
+    loadingLayout_->setVisible(true);
+    error_->setVisible(false);
+
+    // The worker gets copies of the texts: it never reads a widget itself.
+    const std::u16string typedUserName = TextOf(userName_);
+    const std::u16string typedPassword = TextOf(userPassword_);
+    signInUserName_ = app::WideToUtf8(service::TrimSpaces(typedUserName));
+    signInPassword_ = app::WideToUtf8(service::TrimSpaces(typedPassword));
+    StartSignInWorker(serviceClient_, Handle(), typedUserName, typedPassword);
+}
+
+std::intptr_t CLoginWindow::HandleMessage(const platform::WindowMessage& message) {
+    switch (message.id) {
+        case WM_NCLBUTTONDBLCLK:
+            return 0;
+        case WM_TIMER:
+            if (message.wParam == kLoadingTimerId)
+                ShowNextLoadingFrame();
+            break;
+        case WM_SIGNIN_OK:
+            FinishSignIn();
+            break;
+        case WM_SIGNIN_REJECTED:
+            ShowInput(PayloadText(message));
+            break;
+        case WM_SIGNIN_NO_ANSWER: {
+            // No usable answer leaves the service's text empty; say what happened instead.
+            const QString text = PayloadText(message);
+            ShowInput(text.isEmpty() ? QString::fromUtf16(kNoAnswerText) : text);
+            break;
+        }
+        case WM_SIGNIN_EMPTY_FIELDS:
+            ShowInput(QString::fromUtf16(kEmptyFieldsText));
+            break;
+        default:
+            break;
+    }
+    return WindowImplBase::HandleMessage(message);
+}
+
+std::intptr_t CLoginWindow::HandleCustomMessage(const platform::WindowMessage& message,
+                                                bool& handled) {
+    handled = message.id == WM_SHOWWINDOW;
+    if (handled && message.wParam == 1)
+        ShowWindow(true, true);
+    return 0;
+}
+
+void CLoginWindow::ShowNextLoadingFrame() {
+    if (gLoadingFrame < 0)
+        gLoadingFrame = static_cast<int>(kLoadingFrames.size()) - 1;
+    platform::SetBackgroundImage(
+        loadingLabel_, QString::fromUtf16(kLoadingFrames[static_cast<std::size_t>(gLoadingFrame)]));
+    --gLoadingFrame;
+}
+
+void CLoginWindow::ShowInput(const QString& error) {
+    KillTimer(kLoadingTimerId);
+    informationsLayout_->setVisible(true);
+    loadingLayout_->setVisible(false);
+    error_->setText(error);
+    error_->setVisible(true);
+}
+
+void CLoginWindow::FinishSignIn() {
+    configUserName_ = app::WideToAnsi(TextOf(userName_));
+    configPassword_ = app::WideToAnsi(TextOf(userPassword_));
+    if (configPassword_.size() < kDigestLength) {
+        configPassword_ = app::Utf8ToAnsi(service::MakePasswordCredential(signInPassword_));
+    }
+    userConfig_.userName = configUserName_;
+    userConfig_.password = configPassword_;
+    userConfig_.rememberMe = remember_;
+    userConfig_.autoLogin = autoLogin_;
+    userConfig_.SaveUserConfig();
+
+    KillTimer(kLoadingTimerId);
+    ShowWindow(false, false);
+    const platform::WindowHandle mainWindow =
+        platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
+    if (mainWindow != platform::kNoWindow) {
+        platform::PostWindowMessage(mainWindow, WM_SIGNED_IN);
+        platform::PostWindowMessage(mainWindow, WM_SHOWWINDOW, 1);
+    }
+}
+
+}  // namespace orlo::ui

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <string>
+
+#include "platform/window/WindowImplBase.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace orlo::app {
+class UserConfig;
+}
+namespace orlo::service {
+class ServiceClient;
+}
+
+namespace orlo::ui {
+
+// The first window the user sees: account and password (pre-filled when remembered), the
+// sign-in on a worker thread with a small animation meanwhile, errors in a label, and the two
+// web pages. On success it saves the user configuration, hides for the rest of the run (its
+// modal loop keeps running everything after it) and tells the main window to begin.
+class CLoginWindow final : public platform::WindowImplBase {
+public:
+    // Animation timer and its period.
+    static constexpr unsigned kLoadingTimerId = 1001;
+    static constexpr int kLoadingFramePeriodMs = 120;
+
+    // Both collaborators must outlive the window and any sign-in it started.
+    CLoginWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig);
+
+protected:
+    QString GetWindowClassName() const override;
+    QString GetSkinFile() const override;
+    void InitWindow() override;
+    void Notify(const platform::Notification& notification) override;
+    std::intptr_t HandleMessage(const platform::WindowMessage& message) override;
+    std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
+                                      bool& handled) override;
+
+private:
+    void StartSignIn();
+    void ShowNextLoadingFrame();
+    void ShowInput(const QString& error);
+    void FinishSignIn();
+
+    service::ServiceClient& serviceClient_;
+    app::UserConfig& userConfig_;
+
+    // Trimmed UTF-8 texts of the attempt under way.
+    std::string signInUserName_;
+    std::string signInPassword_;
+    // What goes into the configuration file (file-API code page).
+    std::string configUserName_;
+    std::string configPassword_;
+    bool remember_ = false;
+    bool autoLogin_ = false;  // never set; saved as false
+
+    QLineEdit* userName_ = nullptr;
+    QLineEdit* userPassword_ = nullptr;
+    QCheckBox* rememberName_ = nullptr;
+    QLabel* error_ = nullptr;
+    QLabel* loadingLabel_ = nullptr;
+    QWidget* informationsLayout_ = nullptr;
+    QWidget* loadingLayout_ = nullptr;
+};
+
+}  // namespace orlo::ui

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <QString>
+
+#include "app/UserConfig.h"
+#include "platform/window/WindowImplBase.h"
+#include "service/ServiceClient.h"
+
+namespace orlo::testing {
+
+inline constexpr char kDemoUser[] = "demo";
+inline constexpr char kDemoPassword[] = "demo1234";
+// MD5 of the demo password, as the service expects it and the configuration keeps it.
+inline constexpr char kDemoPasswordDigest[] = "6e9bece1914809fb8493146417e722f6";
+
+// A service client that talks to `accountUrl` (and the developer service at the same place),
+// sending a fixed machine credential instead of waiting for this machine's identity.
+std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& accountUrl);
+
+// An address on loopback where nothing listens.
+std::string ClosedLoopbackUrl();
+
+// The first open window of `className`, or null. UI thread only.
+template <typename Window = platform::WindowImplBase>
+Window* FindOpenWindow(const QString& className) {
+    return dynamic_cast<Window*>(
+        platform::WindowFromHandle(platform::FindWindowByClassName(className)));
+}
+
+}  // namespace orlo::testing
