@@ -64,6 +64,15 @@ TEST_F(ScreenshotTest, LoginWindow) {
     SaveScreenshot(*login, QStringLiteral("login-refused"));
 }
 
+TEST_F(ScreenshotTest, LoginWindowRemembered) {
+    config_.userName = "demo";
+    config_.password = testing::kDemoPasswordDigest;
+    config_.rememberMe = true;
+    config_.SaveUserConfig();
+    auto login = OpenLogin();
+    SaveScreenshot(*login, QStringLiteral("login-remembered"));
+}
+
 TEST_F(ScreenshotTest, LoginWindowSigningIn) {
     auto login = OpenLogin();
     login->FindControl(QStringLiteral("InformationsLayout"))->setVisible(false);
