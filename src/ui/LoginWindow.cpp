@@ -152,6 +152,14 @@ std::intptr_t CLoginWindow::HandleCustomMessage(const platform::WindowMessage& m
     return 0;
 }
 
+std::intptr_t CLoginWindow::OnClose(const platform::WindowMessage& /*message*/, bool& handled) {
+    // Nothing in the program closes this window; when the desktop does (its close command,
+    // Alt+F4), end the process as the close button does rather than leave it running unseen.
+    platform::TerminateCurrentProcess();
+    handled = false;
+    return 0;
+}
+
 void CLoginWindow::ShowNextLoadingFrame() {
     if (gLoadingFrame < 0)
         gLoadingFrame = static_cast<int>(kLoadingFrames.size()) - 1;

@@ -75,6 +75,14 @@ std::intptr_t CMainWindow::HandleCustomMessage(const platform::WindowMessage& me
     return 0;
 }
 
+std::intptr_t CMainWindow::OnClose(const platform::WindowMessage& /*message*/, bool& handled) {
+    // Nothing in the program closes this window; when the desktop does (its close command,
+    // Alt+F4), end the process as the close button does rather than leave it running unseen.
+    platform::TerminateCurrentProcess();
+    handled = false;
+    return 0;
+}
+
 void CMainWindow::ShowLogin() {
     // The login window stays open (hidden) after a successful sign-in: the rest of the run is
     // dispatched by its modal loop, inside this call.

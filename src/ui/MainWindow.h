@@ -29,6 +29,7 @@ protected:
     std::intptr_t HandleMessage(const platform::WindowMessage& message) override;
     std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
                                       bool& handled) override;
+    std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
 
 private:
     void ShowLogin();

@@ -252,12 +252,14 @@ TEST_F(LoginWindowTest, LinksOpenTheGuideAndPasswordResetPages) {
                                        base + QStringLiteral("/ForgetPw/Index")}));
 }
 
-TEST_F(LoginWindowTest, CloseButtonEndsTheProcess) {
+TEST_F(LoginWindowTest, CloseButtonAndDesktopCloseEndTheProcess) {
     int exits = 0;
     platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
     auto login = OpenLogin();
     QTest::mouseClick(Find<QPushButton>(*login, "CloseButton"), Qt::LeftButton);
     EXPECT_EQ(exits, 1);
+    login->close();  // the desktop's close command ends the process too
+    EXPECT_EQ(exits, 2);
 }
 
 }  // namespace

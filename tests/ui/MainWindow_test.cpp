@@ -35,6 +35,8 @@ TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
     EXPECT_EQ(platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
               mainWindow.Handle());
 
+    int exits = 0;
+    platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
     bool loginSeen = false;
     bool mainShown = false;
     QString signedInText;
@@ -53,7 +55,9 @@ TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
         mainShown = WaitUntil([&] { return mainWindow.isVisible(); });
         signedInText = mainWindow.FindControl<QLabel>(QStringLiteral("SignedInLabel"))->text();
         EXPECT_FALSE(login->isVisible());
-        login->Close(0);  // lets this test leave the loop; the program never does
+        // Lets this test leave the loop; the program never closes the login window, and
+        // closing it would end the process.
+        login->Close(0);
     });
     ASSERT_TRUE(WaitUntil([&] {
         return loginSeen &&
@@ -61,6 +65,7 @@ TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
     }));
     EXPECT_TRUE(mainShown);
     EXPECT_EQ(signedInText, QStringLiteral("已登录：demo"));
+    EXPECT_EQ(exits, 1);
 }
 
 TEST(MainWindowTest, CaptionButtons) {
@@ -82,6 +87,8 @@ TEST(MainWindowTest, CaptionButtons) {
     QTest::mouseClick(mainWindow.FindControl<QPushButton>(QStringLiteral("CloseButton")),
                       Qt::LeftButton);
     EXPECT_EQ(exits, 1);
+    mainWindow.close();  // the desktop's close command ends the process too
+    EXPECT_EQ(exits, 2);
 }
 
 }  // namespace
