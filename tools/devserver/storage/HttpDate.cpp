@@ -26,7 +26,7 @@ std::optional<std::int64_t> ParseHttpDate(const std::string& text) {
     char month[4] = {};
     std::tm broken{};
     int year = 0;
-    if (std::sscanf(text.c_str(), "%3s %d %3s %d %d:%d:%d GMT", day, &broken.tm_mday, month, &year,
+    if (std::sscanf(text.c_str(), "%3s, %d %3s %d %d:%d:%d GMT", day, &broken.tm_mday, month, &year,
                     &broken.tm_hour, &broken.tm_min, &broken.tm_sec) != 7) {
         return std::nullopt;
     }

@@ -206,11 +206,18 @@ void StorageService::Register(httplib::Server& server) {
         response.status = 403;
         return false;
     };
+    // With a content reader like the catch-all POST below, which httplib would try first.
     server.Post("/_admin/faults",
-                [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
+                [&impl, adminOnly](const httplib::Request& request, httplib::Response& response,
+                                   const httplib::ContentReader& reader) {
                     if (!adminOnly(request, response))
                         return;
-                    if (const auto error = impl.faults.Configure(request.body)) {
+                    std::string body;
+                    reader([&body](const char* data, std::size_t length) {
+                        body.append(data, length);
+                        return true;
+                    });
+                    if (const auto error = impl.faults.Configure(body)) {
                         response.status = 400;
                         response.set_content(*error + "\n", "text/plain");
                         return;
