@@ -82,7 +82,6 @@ QString CCommonMsgbox::GetSkinFile() const {
 }
 
 void CCommonMsgbox::InitWindow() {
-    FindControl(QStringLiteral("closeButton"));
     ApplyAttributeList(FindControl(QStringLiteral("imageLabel")), ImageAttributesFor(kind_));
     SetControlText(FindControl(QStringLiteral("messageLabel")), message_);
     SetControlText(FindControl(QStringLiteral("okButton")), okText_);
@@ -119,11 +118,6 @@ void CCommonMsgbox::Notify(const platform::Notification& notification) {
     } else if (name == u"cancleButton") {
         Finish(MsgboxResult::Cancel);
     }
-}
-
-std::intptr_t CCommonMsgbox::HandleCustomMessage(const platform::WindowMessage&, bool& handled) {
-    handled = false;
-    return 0;
 }
 
 void CCommonMsgbox::Finish(MsgboxResult result) {

@@ -30,9 +30,6 @@ protected:
     QString GetSkinFile() const override;
     void InitWindow() override;
     void Notify(const platform::Notification& notification) override;
-    std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
-                                      bool& handled) override;
-    void OnFinalMessage() override {}
 
 private:
     void ApplyButtonRules();

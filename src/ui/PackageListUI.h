@@ -1,0 +1,78 @@
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include <QScrollArea>
+
+#include "platform/window/IdTimers.h"
+#include "platform/window/SkinLoader.h"
+#include "service/VersionInformation.h"
+#include "ui/PackageDisplay.h"
+#include "ui/SmoothWheelScroll.h"
+
+class QVBoxLayout;
+class QWheelEvent;
+
+namespace orlo::platform {
+class WindowImplBase;
+}
+
+namespace orlo::ui {
+
+// The program's list: the package list and the three version lists of the main window. Rows
+// are built from a row layout that is read and kept on first use, then reused for every row of
+// this list. The mouse wheel scrolls with a decelerating glide instead of fixed steps.
+//
+// Rows carry their record's id as decimal user data (platform::GetUserData), and so do their
+// delete and release buttons, whose tag is the row; that is how the window finds a row again.
+// In version rows the buttons sit directly in the row, so the list is the fourth ancestor of a
+// button. UI thread only.
+class CPackageListUI final : public QScrollArea {
+public:
+    static constexpr char16_t kPackageRowLayout[] = u"PackageList\\PackageListItem.xml";
+    static constexpr char16_t kVersionRowLayout[] = u"PackageList\\VersionListItem.xml";
+
+    // `window` receives the notifications of the rows' buttons; null for a list of no window.
+    explicit CPackageListUI(platform::WindowImplBase* window, QWidget* parent = nullptr);
+    ~CPackageListUI() override;
+    CPackageListUI(const CPackageListUI&) = delete;
+    CPackageListUI& operator=(const CPackageListUI&) = delete;
+
+    // Builds one package row and appends it; false when the row layout cannot be built.
+    bool AddPackageRow(const PackageDisplayRecord& record);
+    // Builds one version row (name, package, description, time, delete and release buttons).
+    bool AddVersionRow(const service::VersionInformation& version);
+
+    int GetCount() const { return static_cast<int>(rows_.size()); }
+    QWidget* GetItemAt(int index) const;
+    // Appends a row; anything but a list row (or null) is refused.
+    bool Add(QWidget* control);
+    // Removes and deletes the row; false for null or a control that is not a row of this list.
+    bool Remove(QWidget* control);
+    bool RemoveAt(int index);
+    void RemoveAll();
+
+    const SmoothWheelScroll& Wheel() const { return wheel_; }
+
+protected:
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    QWidget* BuildRow(std::optional<platform::SkinTemplate>& rowTemplate, const char16_t* file);
+    bool AppendRow(QWidget* row);
+    void OnTimer(unsigned id);
+    void StopGlide();
+
+    platform::WindowImplBase* window_;
+    QWidget* content_;
+    QVBoxLayout* layout_;
+    std::vector<QWidget*> rows_;  // owned by content_, in display order
+    std::optional<platform::SkinTemplate> packageRowTemplate_;
+    std::optional<platform::SkinTemplate> versionRowTemplate_;
+    SmoothWheelScroll wheel_;
+    int wheelDeltaLeft_ = 0;  // of a notch, from high-resolution wheels
+    platform::IdTimers timers_;
+};
+
+}  // namespace orlo::ui
