@@ -1,0 +1,103 @@
+#include "upload/job/PackageUpload.h"
+
+#include <chrono>
+
+#include "upload/job/PackagePreparation.h"
+#include "upload/job/StorageCredentialsFetch.h"
+
+namespace orlo::upload {
+namespace {
+
+UploadFailure CancelledFailure() {
+    return {.index = FailureIndex::Cancelled,
+            .code = "ClientError:100002",
+            .message = "Disable all requests by upper."};
+}
+
+}  // namespace
+
+PackageUpload::PackageUpload(PendingPackage package, std::shared_ptr<UploadJobObserver> observer,
+                             UploadJobSettings settings)
+    : observer_(std::move(observer)),
+      settings_(std::move(settings)),
+      package_(std::move(package)) {}
+
+UploadJobResult PackageUpload::Report(UploadFailure failure) {
+    observer_->OnFailed(failure);
+    return failure;
+}
+
+std::optional<UploadFailure> PackageUpload::Prepare() {
+    PendingPackage package = Package();
+    const auto started = std::chrono::steady_clock::now();
+    if (std::optional<UploadFailure> failure = PreparePackage(package, stop_.get_token())) {
+        observer_->OnFailed(*failure);
+        return failure;
+    }
+    const auto digestTime = std::chrono::steady_clock::now() - started;
+    {
+        const std::lock_guard lock(mutex_);
+        package_ = package;
+    }
+    observer_->OnPrepared(package, digestTime);
+    return std::nullopt;
+}
+
+service::ResponseResult PackageUpload::FetchCredentials(service::ServiceClient& client,
+                                                        const std::string& developerToken) {
+    StorageCredentialsFetch fetch =
+        FetchStorageCredentials(client, Package().gameId, developerToken);
+    SetCredentials(std::move(fetch.credentials));
+    return fetch.result;
+}
+
+void PackageUpload::SetCredentials(service::StorageCredentials credentials) {
+    const std::lock_guard lock(mutex_);
+    credentials_ = std::move(credentials);
+}
+
+UploadJobResult PackageUpload::Start(service::ServiceClient& client,
+                                     const std::string& developerToken) {
+    if (std::optional<UploadFailure> failure = Prepare())
+        return *failure;
+    FetchCredentials(client, developerToken);
+    return RunUploadJob();
+}
+
+UploadJobResult PackageUpload::RunUploadJob() {
+    std::shared_ptr<PackageUploadJob> job;
+    {
+        const std::lock_guard lock(mutex_);
+        if (job_)
+            job_->Cancel();
+        job_.reset();
+        if (stop_.stop_requested())
+            return Report(CancelledFailure());
+        job_ = std::make_shared<PackageUploadJob>(package_, credentials_, observer_, settings_);
+        job = job_;
+    }
+    // `job` keeps the job and its client alive here even when a cancel discards it meanwhile.
+    return job->Run();
+}
+
+void PackageUpload::Cancel() {
+    std::shared_ptr<PackageUploadJob> job;
+    {
+        const std::lock_guard lock(mutex_);
+        stop_.request_stop();
+        job = std::move(job_);
+    }
+    if (job)
+        job->Cancel();
+}
+
+bool PackageUpload::IsCancelled() const {
+    return stop_.stop_requested();
+}
+
+PendingPackage PackageUpload::Package() const {
+    const std::lock_guard lock(mutex_);
+    return package_;
+}
+
+}  // namespace orlo::upload

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orlo::upload {
+
+// The package being added: chosen by the user (file path, package name) for a game (game id and
+// name), completed by the preparation of the upload (digest and size). Texts are 8-bit, paths in
+// the file-API code page.
+struct PendingPackage {
+    std::int32_t gameId = 0;
+    // MD5 of the file, 32 upper-case hex digits; empty until prepared.
+    std::string digest;
+    std::string filePath;
+    std::string packageName;
+    std::string gameName;
+    // Whole MiB (file size / 1,048,576, rounded down).
+    std::int64_t sizeMiB = 0;
+    // Sent with the registration; no upload sets it.
+    std::string torrentFileName;
+};
+
+}  // namespace orlo::upload

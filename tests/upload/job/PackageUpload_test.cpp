@@ -1,0 +1,216 @@
+#include "upload/job/PackageUpload.h"
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "DevServerProcess.h"
+#include "StorageTestBed.h"
+#include "service/PasswordCredential.h"
+#include "upload/job/UploadDestination.h"
+
+namespace orlo::upload {
+namespace {
+
+using orlo::testing::StorageTestBed;
+using orlo::testing::TemporaryDirectory;
+using orlo::testing::WriteTestFile;
+
+constexpr std::int32_t kDemoGame = 1001;
+
+// Everything the job told, in order; optionally cancels the upload at a chosen progress.
+class RecordingObserver final : public UploadJobObserver {
+public:
+    void OnPrepared(const PendingPackage& package, std::chrono::steady_clock::duration) override {
+        const std::lock_guard lock(mutex);
+        prepared = package;
+    }
+    void OnJobStarted(const std::string& objectKey) override {
+        const std::lock_guard lock(mutex);
+        keys.push_back(objectKey);
+    }
+    void OnProgress(const UploadProgressReport& report) override {
+        std::function<void()> action;
+        {
+            const std::lock_guard lock(mutex);
+            progress.push_back(report.percentMille);
+            if (cancelAtPerMille > 0 && report.percentMille >= cancelAtPerMille) {
+                cancelAtPerMille = 0;
+                action = onCancelPoint;
+            }
+        }
+        if (action)
+            action();
+    }
+    void OnSucceeded(const UploadSuccess&) override {
+        const std::lock_guard lock(mutex);
+        ++successes;
+    }
+    void OnFailed(const UploadFailure& failure) override {
+        const std::lock_guard lock(mutex);
+        failures.push_back(failure);
+    }
+
+    std::mutex mutex;
+    PendingPackage prepared;
+    std::vector<std::string> keys;
+    std::vector<std::int32_t> progress;
+    int successes = 0;
+    std::vector<UploadFailure> failures;
+    std::int32_t cancelAtPerMille = 0;
+    std::function<void()> onCancelPoint;
+};
+
+class PackageUploadTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        bed_ = std::make_unique<StorageTestBed>();
+        bed_->Server().ExportServiceAddresses();
+        service_ = std::make_unique<service::ServiceClient>(service::ServiceEndpoints::FromBuild());
+        service::DeveloperSession session;
+        std::string errorText;
+        ASSERT_EQ(service_->SignIn("demo", service::MakePasswordCredential("demo1234"), session,
+                                   errorText),
+                  service::ResponseResult::Succeeded)
+            << errorText;
+        token_ = session.userId;
+    }
+    static void TearDownTestSuite() {
+        service_.reset();
+        bed_.reset();
+    }
+    void SetUp() override {
+        bed_->ClearFaults();
+        bed_->ForgetRequests();
+    }
+
+    PendingPackage Package(std::uint64_t size, std::uint32_t seed) const {
+        const auto path = directory_.Path() / ("build-" + std::to_string(seed) + ".zip");
+        WriteTestFile(path, size, seed);
+        return PendingPackage{
+            .gameId = kDemoGame, .filePath = path.string(), .packageName = "build"};
+    }
+
+    static UploadJobSettings SmallParts() {
+        UploadJobSettings settings;
+        settings.partSize = 102400;
+        settings.clientSettings = StorageTestBed::FastRetrySettings();
+        return settings;
+    }
+
+    static std::unique_ptr<StorageTestBed> bed_;
+    static std::unique_ptr<service::ServiceClient> service_;
+    static std::string token_;
+    TemporaryDirectory directory_;
+};
+
+std::unique_ptr<StorageTestBed> PackageUploadTest::bed_;
+std::unique_ptr<service::ServiceClient> PackageUploadTest::service_;
+std::string PackageUploadTest::token_;
+
+TEST_F(PackageUploadTest, StartUploadsWithTemporaryKeysAndReportsProgress) {
+    auto observer = std::make_shared<RecordingObserver>();
+    PackageUpload upload(Package(3 * 1024 * 1024 + 5, 1), observer);
+    const UploadJobResult result = upload.Start(*service_, token_);
+    ASSERT_TRUE(result) << result.GetError().code << " " << result.GetError().message;
+
+    const PendingPackage package = upload.Package();
+    EXPECT_EQ(package.sizeMiB, 3);
+    EXPECT_EQ(observer->prepared.digest, package.digest);
+    EXPECT_EQ(result.GetResult().objectKey, ObjectKeyFor(package));
+    EXPECT_EQ(bed_->StoredObjectMd5(ObjectKeyFor(package)), package.digest);
+    EXPECT_EQ(observer->successes, 1);
+    ASSERT_FALSE(observer->progress.empty());
+    EXPECT_TRUE(std::is_sorted(observer->progress.begin(), observer->progress.end()));
+    EXPECT_EQ(observer->progress.back(), 1000);
+    EXPECT_EQ(std::count(observer->progress.begin(), observer->progress.end(), 0), 0);
+
+    // The temporary keys go with their security token.
+    // The test's own read-back uses a long-term key; the upload's requests carry the token.
+    for (const Json::Value& request : bed_->Requests()) {
+        if (request["method"].asString() != "GET") {
+            EXPECT_FALSE(request["securityToken"].asString().empty());
+        }
+    }
+}
+
+TEST_F(PackageUploadTest, RetryAfterAFailureResumesTheSameUpload) {
+    auto observer = std::make_shared<RecordingObserver>();
+    PackageUpload upload(Package(12 * 102400, 2), observer, SmallParts());
+    bed_->InjectFaults(R"({"status":{"code":400,"count":100,"match":"partNumber=4&"}})");
+    const UploadJobResult first = upload.Start(*service_, token_);
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.GetError().index, FailureIndex::Interrupted);
+
+    bed_->ClearFaults();
+    const UploadJobResult second = upload.RunUploadJob();
+    ASSERT_TRUE(second) << second.GetError().code;
+    EXPECT_TRUE(second.GetResult().statistics.resumed);
+    EXPECT_EQ(second.GetResult().statistics.partsSent, 1u);
+    ASSERT_EQ(observer->keys.size(), 2u);
+    EXPECT_EQ(observer->keys[0], observer->keys[1]);
+    EXPECT_EQ(bed_->StoredObjectMd5(observer->keys[1]), upload.Package().digest);
+}
+
+// Cancel comes from another thread while part threads are inside the upload: the job and its
+// client must stay valid until the job thread returns (run under a sanitizer to see misuse).
+TEST_F(PackageUploadTest, CancelDuringTheUploadEndsItAndLeavesItResumable) {
+    auto observer = std::make_shared<RecordingObserver>();
+    auto upload = std::make_shared<PackageUpload>(Package(40 * 102400, 3), observer, SmallParts());
+    std::thread canceller;
+    observer->cancelAtPerMille = 200;
+    observer->onCancelPoint = [&] { canceller = std::thread([upload] { upload->Cancel(); }); };
+
+    const UploadJobResult result = upload->Start(*service_, token_);
+    if (canceller.joinable())
+        canceller.join();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.GetError().index, FailureIndex::Cancelled);
+    EXPECT_EQ(result.GetError().code, "ClientError:100002");
+    EXPECT_TRUE(upload->IsCancelled());
+
+    // A cancelled upload stays cancelled.
+    EXPECT_EQ(upload->RunUploadJob().GetError().index, FailureIndex::Cancelled);
+
+    // The next upload of the same file continues the recorded upload.
+    auto again = std::make_shared<RecordingObserver>();
+    PackageUpload resumed(upload->Package(), again, SmallParts());
+    const UploadJobResult finished = resumed.Start(*service_, token_);
+    ASSERT_TRUE(finished) << finished.GetError().code;
+    EXPECT_TRUE(finished.GetResult().statistics.resumed);
+    EXPECT_GT(finished.GetResult().statistics.partsAlreadyStored, 0u);
+    EXPECT_EQ(bed_->StoredObjectMd5(finished.GetResult().objectKey), resumed.Package().digest);
+}
+
+TEST_F(PackageUploadTest, CancelBeforeTheJobStartsSendsNothing) {
+    auto observer = std::make_shared<RecordingObserver>();
+    PackageUpload upload(Package(1024, 4), observer);
+    ASSERT_FALSE(upload.Prepare());
+    upload.Cancel();
+    const UploadJobResult result = upload.RunUploadJob();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.GetError().index, FailureIndex::Cancelled);
+    EXPECT_EQ(bed_->Requests().size(), 0u);
+}
+
+TEST_F(PackageUploadTest, CheckpointDirectoryThatCannotBeMadeIsReported) {
+    const auto blocker = directory_.Path() / "not-a-directory";
+    std::ofstream(blocker) << "x";
+    UploadJobSettings settings = SmallParts();
+    settings.checkpointParent = (blocker / "cp").string();
+    auto observer = std::make_shared<RecordingObserver>();
+    PackageUpload upload(Package(3 * 102400, 5), observer, settings);
+    const UploadJobResult result = upload.Start(*service_, token_);
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.GetError().code, "ValidateError");
+    EXPECT_EQ(result.GetError().message, "Checkpoint directory is not exist.");
+    EXPECT_EQ(bed_->CountRequests("POST", "uploads"), 0);
+}
+
+}  // namespace
+}  // namespace orlo::upload
