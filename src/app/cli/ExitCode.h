@@ -1,0 +1,36 @@
+#pragma once
+
+// The exit codes of orlo-devtool-cli, one per class of failure, so a build pipeline can react to
+// each. Documented in `--help` and in the README.
+namespace orlo::cli {
+
+enum class ExitCode : int {
+    Success = 0,
+    BadInput = 2,            // wrong arguments, missing/empty/unreadable file, no password
+    SignInRefused = 3,       // the account service refused the account or password
+    ServiceUnreachable = 4,  // no usable answer from the platform service
+    RequestRefused = 5,      // the platform service refused an operation (unknown id, rights)
+    UploadFailed = 6,        // the package did not reach storage (resumable: run again)
+    BuildFailed = 7,         // the package's build ended in a failure state
+    BuildPending = 8,        // --wait gave up before the build reached a final state
+    Cancelled = 130,         // Ctrl-C; an upload keeps its checkpoint record and resumes
+};
+
+inline int ToInt(ExitCode code) {
+    return static_cast<int>(code);
+}
+
+// The table above as text for `--help`.
+inline constexpr const char* kExitCodeHelp =
+    "Exit codes:\n"
+    "  0    success\n"
+    "  2    bad input: arguments, package file (missing, empty, unreadable, a directory)\n"
+    "  3    sign-in refused: check the account and ORLO_PASSWORD\n"
+    "  4    platform service unreachable: check the network and the service address\n"
+    "  5    request refused by the platform service (unknown game/package/version, rights)\n"
+    "  6    upload failed: run the same command again to resume where it stopped\n"
+    "  7    build failed: the package's build ended in a failure state\n"
+    "  8    build still running when --wait-timeout ran out\n"
+    "  130  cancelled with Ctrl-C: the checkpoint record is kept, run again to resume\n";
+
+}  // namespace orlo::cli

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <mutex>
+
+#include "upload/job/UploadJobObserver.h"
+
+namespace orlo::cli {
+
+// Shows an upload on standard error: on a terminal a bar with percent, MiB done/total, speed
+// and time left, redrawn in place; otherwise a plain line every 5 % or 10 seconds. With
+// `verbose`, one line per part and the phases of the upload at the end.
+class UploadProgressPrinter final : public upload::UploadJobObserver {
+public:
+    UploadProgressPrinter(bool terminal, bool verbose);
+
+    void OnPrepared(const upload::PendingPackage& package,
+                    std::chrono::steady_clock::duration digestTime) override;
+    void OnJobStarted(const std::string& objectKey) override;
+    void OnProgress(const upload::UploadProgressReport& report) override;
+    void OnPartFinished(const CloudStorage::OSS::PartRecord& part, bool succeeded) override;
+    void OnSucceeded(const upload::UploadSuccess& success) override;
+    void OnFailed(const upload::UploadFailure& failure) override;
+
+private:
+    using Clock = std::chrono::steady_clock;
+
+    void EndBar();
+    void PrintPhases(const CloudStorage::OSS::UploadStatistics& statistics);
+
+    const bool terminal_;
+    const bool verbose_;
+    std::mutex mutex_;
+    Clock::duration digestTime_{};
+    Clock::time_point jobStart_;
+    Clock::time_point lastLine_;
+    // Bytes the service already held when this attempt's first report came.
+    std::int64_t baselineBytes_ = -1;
+    std::int32_t lastLinePercentMille_ = 0;
+    bool barShown_ = false;
+};
+
+// "12.3 MiB/s", "1:02:03"-style helpers, exposed for tests.
+std::string FormatDuration(double seconds);
+std::string FormatProgressLine(const upload::UploadProgressReport& report, double bytesPerSecond,
+                               bool bar);
+
+}  // namespace orlo::cli
