@@ -68,7 +68,10 @@ void GetObject(StorageContext& context, StorageExchange& exchange) {
     httplib::Response& response = exchange.response;
     response.status = 200;
     response.set_header("ETag", "\"" + object->eTag + "\"");
-    response.set_header("x-oss-hash-crc64ecma", std::to_string(object->crc64));
+    std::uint64_t crc64 = object->crc64;
+    if (context.faults.TakeWrongCrc(exchange.requestLine))
+        crc64 ^= 0x5A5A5A5A5A5A5A5AULL;
+    response.set_header("x-oss-hash-crc64ecma", std::to_string(crc64));
     response.set_header("Last-Modified", FormatHttpDate(object->lastModified));
     for (const auto& [name, value] : object->userMeta) {
         response.set_header("x-oss-meta-" + name, value);

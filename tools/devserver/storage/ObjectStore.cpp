@@ -318,11 +318,13 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
     std::map<int, StoredPart> byNumber;
     for (const StoredPart& part : stored)
         byNumber[part.partNumber] = part;
-    for (std::size_t i = 0; i < choices.size(); ++i) {
-        if (i > 0 && choices[i].partNumber <= choices[i - 1].partNumber) {
+    for (std::size_t i = 1; i < choices.size(); ++i) {
+        if (choices[i].partNumber <= choices[i - 1].partNumber) {
             return Refusal{400, "InvalidPartOrder",
                            "The list of parts was not in ascending order."};
         }
+    }
+    for (std::size_t i = 0; i < choices.size(); ++i) {
         const auto found = byNumber.find(choices[i].partNumber);
         if (found == byNumber.end() || found->second.eTag != choices[i].eTag) {
             return Refusal{400, "InvalidPart",
