@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/window/WindowImplBase.h"
+#include "service/AppInformation.h"
+
+class QComboBox;
+
+namespace orlo::ui {
+
+// The modal choice of the current game among the account's games. OK posts WM_GAME_CHOSEN with
+// the game id to the main window, which does the switching. UI thread only.
+class CSelectGameWindow final : public platform::WindowImplBase {
+public:
+    // Keeps its own copy of the list.
+    explicit CSelectGameWindow(service::AppList games);
+
+protected:
+    QString GetWindowClassName() const override;
+    QString GetSkinFile() const override;
+    void InitWindow() override;
+    void Notify(const platform::Notification& notification) override;
+    std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
+
+private:
+    void ChooseSelectedGame();
+
+    service::AppList games_;
+    QComboBox* gameCombo_ = nullptr;
+};
+
+}  // namespace orlo::ui

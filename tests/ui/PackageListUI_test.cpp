@@ -1,0 +1,301 @@
+#include "ui/PackageListUI.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include "DevServerProcess.h"
+#include "WindowTestSupport.h"
+#include "platform/window/ControlData.h"
+#include "platform/window/SkinLocation.h"
+#include "ui/ListContainerElementUI.h"
+
+namespace orlo::ui {
+namespace {
+
+using testing::WaitUntil;
+
+PackageDisplayRecord Record(std::int32_t id, std::int32_t sizeMiB = 35) {
+    return {id,
+            "Pixel Harbor " + std::to_string(id),
+            sizeMiB,
+            "17-07-14 02:40:00",
+            "0123456789ABCDEF0123456789ABCDEF",
+            "harbor.torrent",
+            "构建全部完成",
+            "success"};
+}
+
+QString LabelText(QWidget* row, const char* name) {
+    auto* label = row->findChild<QLabel*>(QString::fromLatin1(name));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+TEST(PackageListUITest, APackageRowShowsTheRecordAndCarriesItsId) {
+    CPackageListUI list(nullptr);
+    ASSERT_TRUE(list.AddPackageRow(Record(4321, 0)));
+    ASSERT_EQ(list.GetCount(), 1);
+    QWidget* row = list.GetItemAt(0);
+
+    EXPECT_EQ(LabelText(row, "ItemPackageNameLabel"), QStringLiteral("Pixel Harbor 4321"));
+    EXPECT_EQ(LabelText(row, "ItemPackageSizeLabel"), QStringLiteral("0MB"));
+    EXPECT_EQ(LabelText(row, "ItemPackageUploadeTimeLabel"), QStringLiteral("17-07-14 02:40:00"));
+    EXPECT_EQ(LabelText(row, "ItemPackageMD5Label"),
+              QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+    EXPECT_EQ(LabelText(row, "ItemPackageIDLabel"), QStringLiteral("4321"));
+    EXPECT_EQ(LabelText(row, "ItemPackageStateLabel"), QStringLiteral("构建全部完成"));
+
+    EXPECT_EQ(platform::GetUserData(row), QStringLiteral("4321"));
+    EXPECT_EQ(row->minimumHeight(), 30);
+    EXPECT_EQ(row->maximumHeight(), 30);
+    auto* deleteButton = row->findChild<QAbstractButton*>(QStringLiteral("ItemPackageDeleteBtn"));
+    ASSERT_NE(deleteButton, nullptr);
+    EXPECT_EQ(platform::GetUserData(deleteButton), QStringLiteral("4321"));
+    EXPECT_EQ(platform::GetTag(deleteButton), reinterpret_cast<std::uintptr_t>(row));
+}
+
+TEST(PackageListUITest, SizesAndNamesOutsideTheAsciiRangeReadBack) {
+    CPackageListUI list(nullptr);
+    PackageDisplayRecord record = Record(7, 1234);
+    record.name = "星海远征 正式包";
+    record.stateText = "构建中";
+    ASSERT_TRUE(list.AddPackageRow(record));
+    QWidget* row = list.GetItemAt(0);
+    EXPECT_EQ(LabelText(row, "ItemPackageSizeLabel"), QStringLiteral("1234MB"));
+    EXPECT_EQ(LabelText(row, "ItemPackageNameLabel"), QStringLiteral("星海远征 正式包"));
+    EXPECT_EQ(LabelText(row, "ItemPackageStateLabel"), QStringLiteral("构建中"));
+}
+
+TEST(PackageListUITest, TheContainerTakesListRowsOnly) {
+    CPackageListUI list(nullptr);
+    EXPECT_FALSE(list.Add(nullptr));
+    QLabel stray;
+    EXPECT_FALSE(list.Add(&stray));
+    EXPECT_EQ(list.GetCount(), 0);
+
+    auto* element = new CListContainerElementUI;
+    EXPECT_TRUE(list.Add(element));
+    EXPECT_EQ(list.GetCount(), 1);
+    EXPECT_EQ(list.GetItemAt(0), element);
+
+    EXPECT_FALSE(list.Remove(nullptr));
+    EXPECT_FALSE(list.Remove(&stray));
+    EXPECT_TRUE(list.Remove(element));
+    EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_FALSE(list.RemoveAt(0));
+}
+
+TEST(PackageListUITest, RemoveAllEmptiesTheListAndRowsCanBeAddedAgain) {
+    CPackageListUI list(nullptr);
+    for (int id = 1; id <= 5; ++id)
+        ASSERT_TRUE(list.AddPackageRow(Record(id)));
+    ASSERT_TRUE(list.RemoveAt(1));
+    EXPECT_EQ(platform::GetUserData(list.GetItemAt(1)), QStringLiteral("3"));
+    list.RemoveAll();
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_TRUE(list.AddPackageRow(Record(9)));
+    EXPECT_EQ(platform::GetUserData(list.GetItemAt(0)), QStringLiteral("9"));
+}
+
+TEST(PackageListUITest, VersionRowButtonsFindTheirListFourLevelsUp) {
+    CPackageListUI list(nullptr);
+    list.setObjectName(QStringLiteral("VersionQAList"));
+    service::VersionInformation version;
+    version.versionId = 88;
+    version.versionName = "1.0.3";
+    version.packageId = 4321;
+    version.description = "修复存档";
+    ASSERT_TRUE(list.AddVersionRow(version));
+    QWidget* row = list.GetItemAt(0);
+    EXPECT_EQ(platform::GetUserData(row), QStringLiteral("88"));
+    EXPECT_EQ(LabelText(row, "VersionListItemNameLabel"), QStringLiteral("1.0.3"));
+    EXPECT_EQ(LabelText(row, "VersionListItemPackageIDLabel"), QStringLiteral("4321"));
+    EXPECT_EQ(LabelText(row, "VersionListItemDescriptionLabel"), QStringLiteral("修复存档"));
+    for (const char* name : {"VersionListItemPackageDeBtn", "VersionListItemReleaseBtn"}) {
+        auto* button = row->findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_EQ(platform::GetUserData(button), QStringLiteral("88")) << name;
+        QWidget* ancestor = button;
+        for (int level = 0; level < 4; ++level)
+            ancestor = ancestor->parentWidget();
+        EXPECT_EQ(ancestor, &list) << name;
+    }
+}
+
+// A skin folder on disk holding only the package row layout, so the test can take it away.
+class RowLayoutOnDisk : public ::testing::Test {
+protected:
+    RowLayoutOnDisk() {
+        const auto folder = skin_.Path() / "PackageList";
+        std::filesystem::create_directories(folder);
+        layoutPath_ = folder / "PackageListItem.xml";
+        QFile embedded(QStringLiteral(":/skin/PackageList/PackageListItem.xml"));
+        EXPECT_TRUE(embedded.open(QIODevice::ReadOnly));
+        std::ofstream(layoutPath_, std::ios::binary) << embedded.readAll().toStdString();
+    }
+
+    orlo::testing::TemporaryDirectory skin_;
+    std::filesystem::path layoutPath_;
+};
+
+TEST_F(RowLayoutOnDisk, TheRowLayoutIsReadOncePerListAndReusedForEveryRow) {
+    testing::ScopedSkinRoot root(QString::fromStdString(skin_.Path().string()));
+    CPackageListUI list(nullptr);
+    ASSERT_TRUE(list.AddPackageRow(Record(1)));
+
+    std::filesystem::remove(layoutPath_);
+    for (int id = 2; id <= 20; ++id)
+        ASSERT_TRUE(list.AddPackageRow(Record(id)));
+    EXPECT_EQ(list.GetCount(), 20);
+    EXPECT_EQ(LabelText(list.GetItemAt(19), "ItemPackageIDLabel"), QStringLiteral("20"));
+
+    // Another list reads for itself, and there is nothing left to read.
+    CPackageListUI other(nullptr);
+    EXPECT_FALSE(other.AddPackageRow(Record(1)));
+    EXPECT_EQ(other.GetCount(), 0);
+}
+
+TEST_F(RowLayoutOnDisk, ALayoutThatCouldNotBeReadIsTriedAgainForTheNextRow) {
+    testing::ScopedSkinRoot root(QString::fromStdString(skin_.Path().string()));
+    const std::filesystem::path kept = skin_.Path() / "kept.xml";
+    std::filesystem::rename(layoutPath_, kept);
+    CPackageListUI list(nullptr);
+    EXPECT_FALSE(list.AddPackageRow(Record(1)));
+    std::filesystem::rename(kept, layoutPath_);
+    EXPECT_TRUE(list.AddPackageRow(Record(2)));
+    EXPECT_EQ(list.GetCount(), 1);
+}
+
+// The glide's arithmetic, tick by tick.
+TEST(SmoothWheelScrollTest, OneNotchFromRestGlidesAboutNineteenPixels) {
+    SmoothWheelScroll wheel;
+    wheel.Kick(SmoothWheelScroll::Direction::Down);
+    EXPECT_EQ(wheel.Speed(), -8);
+    EXPECT_EQ(wheel.StepsTotal(), 10u);
+    EXPECT_EQ(wheel.StepsLeft(), 10u);
+    std::vector<std::int32_t> offsets;
+    for (;;) {
+        const std::int32_t offset = wheel.NextOffset();
+        if (offset == 0)
+            break;
+        offsets.push_back(offset);
+    }
+    EXPECT_EQ(offsets, (std::vector<std::int32_t>{-6, -5, -3, -2, -2, -1}));
+
+    SmoothWheelScroll up;
+    up.Kick(SmoothWheelScroll::Direction::Up);
+    EXPECT_EQ(up.Speed(), 8);
+    EXPECT_EQ(up.NextOffset(), 6);
+}
+
+TEST(SmoothWheelScrollTest, ANotchAddsToWhatIsLeftAndAReversalKicksHarder) {
+    const struct {
+        const char* name;
+        SmoothWheelScroll::Direction second;
+        std::int32_t expectedSpeed;  // carry after two ticks of -8 is trunc(-8 * 0.64) = -5
+    } cases[] = {
+        {"same direction", SmoothWheelScroll::Direction::Down, -5 - 8},
+        {"reversal", SmoothWheelScroll::Direction::Up, -5 + 12},
+    };
+    for (const auto& c : cases) {
+        SmoothWheelScroll wheel;
+        wheel.Kick(SmoothWheelScroll::Direction::Down);
+        wheel.NextOffset();
+        wheel.NextOffset();
+        wheel.Kick(c.second);
+        EXPECT_EQ(wheel.Speed(), c.expectedSpeed) << c.name;
+        const auto steps = 5u * static_cast<unsigned>(std::sqrt(std::abs(c.expectedSpeed)));
+        EXPECT_EQ(wheel.StepsTotal(), steps) << c.name;
+        EXPECT_EQ(wheel.StepsLeft(), steps) << c.name;
+    }
+    // Reversing from a glide upward.
+    SmoothWheelScroll wheel;
+    wheel.Kick(SmoothWheelScroll::Direction::Up);
+    wheel.Kick(SmoothWheelScroll::Direction::Down);
+    EXPECT_EQ(wheel.Speed(), 8 - 12);
+}
+
+TEST(SmoothWheelScrollTest, FastWheelingIsClampedAtOneHundredAndFiftySteps) {
+    for (const auto direction :
+         {SmoothWheelScroll::Direction::Up, SmoothWheelScroll::Direction::Down}) {
+        SmoothWheelScroll wheel;
+        for (int notch = 0; notch < 40; ++notch)
+            wheel.Kick(direction);
+        EXPECT_EQ(std::abs(wheel.Speed()), 100);
+        EXPECT_EQ(wheel.StepsTotal(), 50u);
+        int ticks = 0;
+        while (wheel.StepsLeft() > 0) {
+            wheel.NextOffset();
+            ++ticks;
+        }
+        EXPECT_EQ(ticks, 50);
+    }
+}
+
+// The glide on a real list.
+class WheelOnList : public ::testing::Test {
+protected:
+    WheelOnList() : list_(nullptr) {
+        list_.resize(600, 300);
+        for (int id = 1; id <= 100; ++id)
+            EXPECT_TRUE(list_.AddPackageRow(Record(id)));
+        list_.show();
+        QApplication::processEvents();
+    }
+
+    void Notch(int angleDelta) {
+        QWidget* viewport = list_.viewport();
+        const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, angleDelta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(viewport, &event);
+    }
+
+    bool GlideEnded() {
+        return WaitUntil([&] { return list_.Wheel().StepsTotal() == 0; });
+    }
+
+    CPackageListUI list_;
+};
+
+TEST_F(WheelOnList, OneNotchDownGlidesNineteenPixelsAndComesToRest) {
+    QScrollBar* bar = list_.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 100);
+    ASSERT_EQ(bar->value(), 0);
+    Notch(-120);
+    EXPECT_EQ(list_.Wheel().Speed(), -8);
+    ASSERT_TRUE(GlideEnded());
+    EXPECT_EQ(bar->value(), 19);
+    EXPECT_EQ(list_.Wheel().Speed(), 0);
+    EXPECT_EQ(list_.Wheel().StepsLeft(), 0u);
+}
+
+TEST_F(WheelOnList, WheelUpAtTheTopEndsTheGlideAtOnce) {
+    Notch(120);
+    EXPECT_EQ(list_.Wheel().Speed(), 8);
+    ASSERT_TRUE(GlideEnded());
+    EXPECT_EQ(list_.verticalScrollBar()->value(), 0);
+}
+
+TEST_F(WheelOnList, HalfNotchesOfAFineWheelAddUpToOneNotch) {
+    Notch(-60);
+    EXPECT_EQ(list_.Wheel().Speed(), 0);
+    Notch(-60);
+    EXPECT_EQ(list_.Wheel().Speed(), -8);
+    ASSERT_TRUE(GlideEnded());
+    EXPECT_EQ(list_.verticalScrollBar()->value(), 19);
+}
+
+}  // namespace
+}  // namespace orlo::ui
