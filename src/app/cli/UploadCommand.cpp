@@ -104,6 +104,8 @@ int WaitForBuild(SignedInSession& opened, const CommonOptions& common, const Upl
     }
     if (common.json)
         std::fputs(PackageJson(package).c_str(), stdout);
+    else
+        std::printf("%d\n", package.packageId);
     if (IsFailedBuildState(package.packageState)) {
         return Report({ExitCode::BuildFailed,
                        "the build of package " + std::to_string(package.packageId) +
