@@ -136,12 +136,22 @@ ResponseResult ServiceClient::GetVersionName(std::int32_t gameId, std::int32_t b
 ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packageId,
                                          std::int32_t branch, const std::string& description,
                                          const std::string& token) {
+    VersionInformation created;
+    return AddVersion(gameId, packageId, branch, description, token, created);
+}
+
+ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packageId,
+                                         std::int32_t branch, const std::string& description,
+                                         const std::string& token, VersionInformation& created) {
     const std::string json =
         "{\"appId\":" + Number(gameId) + ",\"packageId\":" + Number(packageId) +
         ",\"branch\":" + Number(branch) + ",\"versionContent\":" + Quoted(description) +
         ",\"token\":" + Quoted(token) + "}";
     return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersion"), json,
-                            OnSuccess(&Acknowledge));
+                            OnSuccess([&](const rapidjson::Value& result) {
+                                created = ReadVersionInformation(result);
+                                return ResponseResult::Succeeded;
+                            }));
 }
 
 ResponseResult ServiceClient::DeleteVersion(std::int32_t versionId, const std::string& token) {

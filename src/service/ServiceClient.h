@@ -58,6 +58,10 @@ public:
     // `description` in the file-API code page.
     ResponseResult AddVersion(std::int32_t gameId, std::int32_t packageId, std::int32_t branch,
                               const std::string& description, const std::string& token);
+    // The same, keeping the version the service created ("result") in `created`.
+    ResponseResult AddVersion(std::int32_t gameId, std::int32_t packageId, std::int32_t branch,
+                              const std::string& description, const std::string& token,
+                              VersionInformation& created);
     ResponseResult DeleteVersion(std::int32_t versionId, const std::string& token);
     ResponseResult DeletePackage(std::int32_t gameId, std::int32_t packageId,
                                  const std::string& token);

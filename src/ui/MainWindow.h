@@ -1,8 +1,24 @@
 #pragma once
 
-#include "platform/window/WindowImplBase.h"
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
+#include "platform/window/WindowImplBase.h"
+#include "service/AppInformation.h"
+#include "service/PackageInformation.h"
+#include "service/VersionInformation.h"
+#include "ui/SharedPendingPackage.h"
+#include "ui/UploadWindowOpener.h"
+#include "ui/VersionRequest.h"
+#include "ui/WorkerThreads.h"
+
+class QAbstractButton;
 class QLabel;
+class QStackedWidget;
 
 namespace orlo::app {
 class UserConfig;
@@ -13,13 +29,39 @@ class ServiceClient;
 
 namespace orlo::ui {
 
+class CAddPackageWindow;
+class CPackageListUI;
+
+// "GameIcon/" beside the executable: one "<game id>.png" per game whose icon was fetched.
+std::string DefaultGameIconFolder();
+
 // The application's one main window. Created hidden at start-up; it opens the login window
-// (modally, on WM_SHOW_LOGIN which it posts to itself) and shows itself once told that the
-// sign-in succeeded.
+// (modally, on WM_SHOW_LOGIN which it posts to itself) and, once told that the sign-in
+// succeeded, becomes the workplace: the current game's header (name, id, icon), its packages
+// with their build states (refreshed every five minutes), package upload and deletion, and the
+// versions created on the Release, Developer and QA branches.
+//
+// Threads: the game switch, icon fetch, deletions and the periodic refresh run on worker
+// threads that never touch a control or a field of the window; they post their results, which
+// the UI thread applies. The current game and its packages are guarded by a lock, so the
+// accessors below may be called from any thread; the pending package guards itself.
 class CMainWindow final : public platform::WindowImplBase {
 public:
-    // Both collaborators must outlive the window; the login window gets them too.
-    CMainWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig);
+    static constexpr unsigned kRefreshTimerId = 0;
+    static constexpr int kRefreshPeriodMs = 300000;
+
+    // Both collaborators must outlive the window; the login window gets them too. Game icons
+    // are kept in `gameIconFolder` (ending with a separator). Without an upload window opener a
+    // chosen package goes nowhere.
+    CMainWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig,
+                std::string gameIconFolder = DefaultGameIconFolder(),
+                UploadWindowOpener openUploadWindow = {});
+    ~CMainWindow() override;
+
+    std::int32_t CurrentGameId() const;
+    service::PackageList Packages() const;
+    SharedPendingPackage& PendingPackage() { return pendingPackage_; }
+    CAddPackageWindow* AddPackageWindow() const { return addPackageWindow_.get(); }
 
 protected:
     QString GetWindowClassName() const override;
@@ -30,14 +72,74 @@ protected:
     std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
                                       bool& handled) override;
     std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
+    QWidget* CreateControl(const QString& className, QWidget* parent, const QString& name) override;
 
 private:
+    struct GameSwitchResult;
+    struct PackageStates;
+
     void ShowLogin();
     void BeginWork();
+    void OnClick(QWidget* sender);
+    void OnSelectChanged(QWidget* sender);
+
+    // The game.
+    void MakeCurrent(std::int32_t gameId, const std::string& gameName);
+    void ChangeGame();
+    void StartGameSwitch(std::int32_t gameId);
+    void ApplyGameSwitch(const GameSwitchResult& result);
+    void ApplyGameIcon(std::int32_t gameId, const std::string& iconPath);
+
+    // The packages.
+    void RefreshPackages();
+    void FillPackageList();
+    void StartStateRefresh();
+    void ApplyPackageStates(const PackageStates& states);
+    void DeletePackage(QWidget* deleteButton);
+    bool IsHeldByVersion(std::int32_t packageId) const;
+    void OnPackageDeletionRefused(std::int32_t gameId);
+    void RegisterUploadedPackage();
+    void OpenUploadWindow();
+
+    // The versions.
+    std::int32_t SelectedBranch() const;
+    void AddVersion();
+    void CreateVersion(const VersionRequest& request);
+    CPackageListUI* VersionListOf(std::int32_t branch) const;
+    void DeleteVersion(QWidget* deleteButton);
+    void ReleaseVersion();
+
+    std::string Token() const;
 
     service::ServiceClient& serviceClient_;
     app::UserConfig& userConfig_;
+    const std::string gameIconFolder_;
+    UploadWindowOpener openUploadWindow_;
+
+    QStackedWidget* versionManagerAndDeveloperTabs_ = nullptr;
+    QStackedWidget* versionManagerTabs_ = nullptr;
+    QStackedWidget* branchTabs_ = nullptr;
+    QLabel* gameNameLabel_ = nullptr;
+    QLabel* gameIdLabel_ = nullptr;
+    QLabel* gameIconLabel_ = nullptr;
     QLabel* signedInLabel_ = nullptr;
+    CPackageListUI* packageList_ = nullptr;
+    std::array<CPackageListUI*, 3> versionLists_{};    // by branch
+    std::array<QAbstractButton*, 3> branchOptions_{};  // by branch
+
+    service::AppList games_;  // UI thread only
+    // The versions created in this run, in the order they were created. UI thread only.
+    std::vector<std::shared_ptr<service::VersionInformation>> versions_;
+
+    mutable std::mutex stateMutex_;
+    std::int32_t currentGameId_ = 0;      // guarded by stateMutex_
+    service::PackageList packages_;       // guarded by stateMutex_
+    std::uint64_t gameSwitchSerial_ = 0;  // UI thread only: the latest switch wins
+
+    SharedPendingPackage pendingPackage_;
+    std::unique_ptr<CAddPackageWindow> addPackageWindow_;
+    // Last: destroyed first, so no worker still runs when the rest goes.
+    WorkerThreads workers_;
 };
 
 }  // namespace orlo::ui

@@ -1,0 +1,452 @@
+// The main window after sign-in, against a stand-in of its own per test (tests change the
+// catalogue): the current game, switching games, the package list and its refresh, deletion,
+// registration after an upload, and versions.
+#include <filesystem>
+#include <functional>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include "DevServerProcess.h"
+#include "MsgboxAnswerer.h"
+#include "ProbeWindow.h"
+#include "UiTestSupport.h"
+#include "WindowTestSupport.h"
+#include "app/UserConfig.h"
+#include "platform/window/ControlData.h"
+#include "platform/window/ProcessExit.h"
+#include "platform/window/SkinImage.h"
+#include "platform/window/WindowStyle.h"
+#include "service/PasswordCredential.h"
+#include "ui/AddVersionWindow.h"
+#include "ui/MainWindow.h"
+#include "ui/PackageListUI.h"
+#include "ui/WindowClassNames.h"
+#include "ui/WindowMessages.h"
+
+namespace orlo::ui {
+namespace {
+
+using testing::WaitUntil;
+
+// Runs `act` on the next window of `className` that opens (a modal one included) and then
+// stops looking. UI thread only.
+template <typename Window>
+class OnNextWindow final {
+public:
+    OnNextWindow(const char16_t* className, std::function<void(Window&)> act)
+        : className_(QString::fromUtf16(className)), act_(std::move(act)) {
+        QObject::connect(&timer_, &QTimer::timeout, [this] {
+            auto* window = testing::FindOpenWindow<Window>(className_);
+            if (window == nullptr || !window->isVisible() || done_)
+                return;
+            done_ = true;
+            timer_.stop();
+            act_(*window);
+        });
+        timer_.start(5);
+    }
+    bool Done() const { return done_; }
+
+private:
+    QString className_;
+    std::function<void(Window&)> act_;
+    QTimer timer_;
+    bool done_ = false;
+};
+
+class MainWindowWorkplaceTest : public ::testing::Test {
+protected:
+    MainWindowWorkplaceTest()
+        : server_({"--build-step-seconds", "600"}),
+          config_((files_.Path() / "OrloDeveloperUserConfig.json").string()),
+          client_(testing::MakeServiceClient(server_.PlatformUrl())),
+          iconFolder_((files_.Path() / "GameIcon").string() + "/") {}
+
+    void SetUp() override {
+        service::DeveloperSession session;
+        std::string error;
+        ASSERT_EQ(client_->SignIn(testing::kDemoUser, testing::kDemoPasswordDigest, session, error),
+                  service::ResponseResult::Succeeded)
+            << error;
+        window_ = std::make_unique<CMainWindow>(
+            *client_, config_, iconFolder_, [this](QWidget* owner, SharedPendingPackage& package) {
+                uploadOwners_.push_back(owner);
+                uploadPackages_.push_back(package.Get());
+            });
+        ASSERT_TRUE(window_->Create(nullptr, QString::fromUtf16(kMainWindowClassName),
+                                    platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+        // No login here: the session is already there.
+        QCoreApplication::removePostedEvents(window_.get());
+        Send(WM_SIGNED_IN);
+        Send(WM_SHOWWINDOW, 1);
+    }
+
+    void Send(MessageId id, std::uintptr_t wParam = 0) {
+        platform::SendWindowMessage(window_->Handle(), id, wParam);
+    }
+
+    template <typename Control = QWidget>
+    Control* Find(const char* name) {
+        return window_->FindControl<Control>(QString::fromLatin1(name));
+    }
+
+    CPackageListUI* PackageList() { return Find<CPackageListUI>("AppPackageList"); }
+
+    static QStringList RowIds(const CPackageListUI* list) {
+        QStringList ids;
+        for (int i = 0; i < list->GetCount(); ++i)
+            ids << platform::GetUserData(list->GetItemAt(i));
+        return ids;
+    }
+
+    QStringList ServicePackageIds(std::int32_t gameId) {
+        service::PackageList packages;
+        EXPECT_EQ(client_->GetPackageList(gameId, client_->Session().userId, packages),
+                  service::ResponseResult::Succeeded);
+        QStringList ids;
+        for (const auto& package : packages)
+            ids << QString::number(package->packageId);
+        return ids;
+    }
+
+    QWidget* Row(const CPackageListUI* list, const QString& id) {
+        for (int i = 0; i < list->GetCount(); ++i) {
+            if (platform::GetUserData(list->GetItemAt(i)) == id)
+                return list->GetItemAt(i);
+        }
+        return nullptr;
+    }
+
+    static void ClickIn(QWidget* row, const char* button) {
+        ASSERT_NE(row, nullptr);
+        row->findChild<QPushButton*>(QString::fromLatin1(button))->click();
+    }
+
+    QString StateOf(const QString& id) {
+        QWidget* row = Row(PackageList(), id);
+        return row ? row->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"))->text()
+                   : QString();
+    }
+
+    // Creates a version of `packageId` on the branch of `option` through the dialog; returns
+    // the dialog's title.
+    QString CreateVersion(const char* option, std::int32_t packageId, const QString& text) {
+        QTest::mouseClick(Find<QAbstractButton>("VersionList"), Qt::LeftButton);
+        QTest::mouseClick(Find<QAbstractButton>(option), Qt::LeftButton);
+        QString title;
+        OnNextWindow<CAddVersionWindow> dialog(
+            kAddVersionWindowClassName, [&](CAddVersionWindow& window) {
+                title = window.FindControl<QLabel>(QStringLiteral("WindowTitleLabel"))->text();
+                auto* combo = window.FindControl<QComboBox>(QStringLiteral("GameCombox"));
+                combo->setCurrentIndex(combo->findData(QString::number(packageId)));
+                window.FindControl<QPlainTextEdit>(QStringLiteral("DescriptionEdit"))
+                    ->setPlainText(text);
+                window.FindControl<QPushButton>(QStringLiteral("OkButton"))->click();
+            });
+        QTest::mouseClick(Find<QPushButton>("AddVersionBtn"), Qt::LeftButton);
+        EXPECT_TRUE(dialog.Done());
+        return title;
+    }
+
+    orlo::testing::TemporaryDirectory files_;
+    orlo::testing::DevServerProcess server_;
+    app::UserConfig config_;
+    std::unique_ptr<service::ServiceClient> client_;
+    std::string iconFolder_;
+    std::vector<QWidget*> uploadOwners_;
+    std::vector<upload::PendingPackage> uploadPackages_;
+    std::unique_ptr<CMainWindow> window_;
+};
+
+TEST_F(MainWindowWorkplaceTest, AfterSignInTheFirstGameIsCurrentWithItsPackages) {
+    EXPECT_TRUE(window_->isVisible());
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("星海远征"));
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("1001"));
+    EXPECT_EQ(Find<QLabel>("SignedInLabel")->text(), QStringLiteral("已登录：demo"));
+    EXPECT_EQ(window_->CurrentGameId(), 1001);
+    EXPECT_EQ(window_->PendingPackage().Get().gameId, 1001);
+    EXPECT_EQ(window_->PendingPackage().Get().gameName, "星海远征");
+    EXPECT_EQ(RowIds(PackageList()), ServicePackageIds(1001));
+    EXPECT_EQ(StateOf(QStringLiteral("5001")), QStringLiteral("构建全部完成"));
+    EXPECT_EQ(StateOf(QStringLiteral("5004")), QStringLiteral("同步失败"));
+    // The icon waits until a game is chosen.
+    EXPECT_EQ(platform::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")),
+              QStringLiteral("file='MainWindow\\res\\game.png'"));
+}
+
+TEST_F(MainWindowWorkplaceTest, AGameSwitchLoadsItsPackagesAndFetchesAndKeepsItsIcon) {
+    auto* icon = Find<QLabel>("GlobalCurrentGameIconLabel");
+    const std::string iconFile = iconFolder_ + "1002.png";
+    Send(WM_GAME_CHOSEN, 1002);
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Pixel Harbor"));
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("1002"));
+    ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1002); }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return platform::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
+    EXPECT_TRUE(std::filesystem::is_regular_file(iconFile));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_EQ(window_->PendingPackage().Get().gameName, "Pixel Harbor");
+
+    // A game without packages, then the same game again: its icon file is reused.
+    Send(WM_GAME_CHOSEN, 1004);
+    ASSERT_TRUE(WaitUntil([&] { return PackageList()->GetCount() == 0; }));
+    const auto written = std::filesystem::last_write_time(iconFile);
+    Send(WM_GAME_CHOSEN, 1002);
+    ASSERT_TRUE(WaitUntil([&] { return PackageList()->GetCount() == 3; }));
+    ASSERT_TRUE(WaitUntil(
+        [&] { return platform::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
+    EXPECT_EQ(std::filesystem::last_write_time(iconFile), written);
+}
+
+TEST_F(MainWindowWorkplaceTest, AnUnknownGameShowsNoNameNoPackagesAndTheFallbackIcon) {
+    Send(WM_GAME_CHOSEN, 9999);
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QString());
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("9999"));
+    ASSERT_TRUE(WaitUntil([&] {
+        return PackageList()->GetCount() == 0 &&
+               platform::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")) ==
+                   QStringLiteral("file='MainWindow\\res\\game.png'");
+    }));
+    // Nothing to number a version for.
+    orlo::testing::MsgboxAnswerer answerer;
+    QTest::mouseClick(Find<QPushButton>("AddVersionBtn"), Qt::LeftButton);
+    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("请求版本号失败！")});
+}
+
+TEST_F(MainWindowWorkplaceTest, ThePeriodicRefreshUpdatesStateLabelsOnly) {
+    for (int i = 0; i < PackageList()->GetCount(); ++i) {
+        PackageList()
+            ->GetItemAt(i)
+            ->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"))
+            ->setText(QStringLiteral("stale"));
+    }
+    // A package registered elsewhere does not appear: the refresh adds no rows.
+    ASSERT_EQ(client_->RegisterPackage(1001, "from-elsewhere", std::string(32, 'A'), 1, "",
+                                       client_->Session().userId),
+              service::ResponseResult::Succeeded);
+    const QStringList rowsBefore = RowIds(PackageList());
+
+    // While an upload window exists the tick does nothing.
+    {
+        orlo::testing::ProbeWindow upload(QString::fromUtf16(kUploadPackageWindowClassName),
+                                          QStringLiteral("CommonMsgbox\\ComomnMsgbox.xml"));
+        ASSERT_TRUE(upload.Create(nullptr, QStringLiteral("UpLoadGameWindow"), 0));
+        Send(WM_TIMER, CMainWindow::kRefreshTimerId);
+        WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        EXPECT_EQ(StateOf(QStringLiteral("5001")), QStringLiteral("stale"));
+    }
+
+    Send(WM_TIMER, CMainWindow::kRefreshTimerId);
+    ASSERT_TRUE(WaitUntil([&] { return StateOf(QStringLiteral("5001")) != "stale"; }));
+    EXPECT_EQ(StateOf(QStringLiteral("5001")), QStringLiteral("构建全部完成"));
+    EXPECT_EQ(StateOf(QStringLiteral("5003")), QStringLiteral("构建成功"));
+    EXPECT_EQ(StateOf(QStringLiteral("5004")), QStringLiteral("同步失败"));
+    EXPECT_EQ(RowIds(PackageList()), rowsBefore);
+    // Other timers are the paint manager's business.
+    Send(WM_TIMER, 10);
+    EXPECT_EQ(RowIds(PackageList()), rowsBefore);
+}
+
+TEST_F(MainWindowWorkplaceTest, DeletingAPackageAsksFirstAndRemovesItsRowAtOnce) {
+    const QString id = QStringLiteral("5004");
+    {
+        orlo::testing::MsgboxAnswerer answerer({QStringLiteral("cancleButton")});
+        ClickIn(Row(PackageList(), id), "ItemPackageDeleteBtn");
+        ASSERT_EQ(answerer.SeenBoxes().size(), 1u);
+        EXPECT_EQ(answerer.SeenBoxes()[0].message, QStringLiteral("确定删除此程序包？"));
+        EXPECT_EQ(answerer.SeenBoxes()[0].smallMessage, QStringLiteral(" 删除后不可逆"));
+    }
+    {
+        orlo::testing::MsgboxAnswerer answerer({QStringLiteral("closeButton")});
+        ClickIn(Row(PackageList(), id), "ItemPackageDeleteBtn");
+    }
+    EXPECT_NE(Row(PackageList(), id), nullptr);
+    EXPECT_TRUE(ServicePackageIds(1001).contains(id));
+
+    orlo::testing::MsgboxAnswerer answerer;
+    ClickIn(Row(PackageList(), id), "ItemPackageDeleteBtn");
+    EXPECT_EQ(Row(PackageList(), id), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !ServicePackageIds(1001).contains(id); }));
+    EXPECT_EQ(answerer.SeenBoxes().size(), 1u);  // the question only
+}
+
+TEST_F(MainWindowWorkplaceTest, APackageThatAVersionHoldsIsNotDeleted) {
+    // A version created here: the window knows and refuses before asking the service.
+    {
+        orlo::testing::MsgboxAnswerer answerer;
+        CreateVersion("QAVersionOption", 5001, QStringLiteral("QA of the release"));
+        EXPECT_TRUE(answerer.Messages().isEmpty());
+    }
+    {
+        orlo::testing::MsgboxAnswerer answerer;
+        ClickIn(Row(PackageList(), QStringLiteral("5001")), "ItemPackageDeleteBtn");
+        ASSERT_EQ(answerer.SeenBoxes().size(), 2u);
+        EXPECT_EQ(answerer.SeenBoxes()[1].message, QStringLiteral("已发布的版本引用了该包"));
+        EXPECT_EQ(answerer.SeenBoxes()[1].okText, QStringLiteral("关闭"));
+        EXPECT_NE(Row(PackageList(), QStringLiteral("5001")), nullptr);
+    }
+    // A version from before this run: the service refuses, and the row comes back.
+    orlo::testing::MsgboxAnswerer answerer;
+    ClickIn(Row(PackageList(), QStringLiteral("5002")), "ItemPackageDeleteBtn");
+    EXPECT_EQ(Row(PackageList(), QStringLiteral("5002")), nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return Row(PackageList(), QStringLiteral("5002")) != nullptr; }));
+    EXPECT_EQ(answerer.Messages(), (QStringList{QStringLiteral("确定删除此程序包？| 删除后不可逆"),
+                                                QStringLiteral("已发布的版本引用了该包")}));
+    EXPECT_TRUE(ServicePackageIds(1001).contains(QStringLiteral("5002")));
+}
+
+TEST_F(MainWindowWorkplaceTest, VersionsAreCreatedOnTheSelectedBranchAndCanBeDeleted) {
+    const struct {
+        const char* option;
+        const char* list;
+        const char16_t* title;
+    } branches[] = {
+        {"ReleaseVersionOption", "VersionReleaseList", u"新增Release版本"},
+        {"DeveloperVersionOption", "VersionDeveloperList", u"新增Developer版本"},
+        {"QAVersionOption", "VersionQAList", u"新增QA版本"},
+    };
+    {
+        orlo::testing::MsgboxAnswerer answerer;
+        for (const auto& branch : branches) {
+            EXPECT_EQ(CreateVersion(branch.option, 5002, QStringLiteral("说明")),
+                      QString::fromUtf16(branch.title));
+            auto* list = Find<CPackageListUI>(branch.list);
+            ASSERT_EQ(list->GetCount(), 1) << branch.list;
+            EXPECT_EQ(Find<QStackedWidget>("ReleaseDeveloperQATablayout")->currentWidget(),
+                      list->parentWidget());
+            QWidget* row = list->GetItemAt(0);
+            EXPECT_EQ(
+                row->findChild<QLabel*>(QStringLiteral("VersionListItemPackageIDLabel"))->text(),
+                QStringLiteral("5002"));
+            EXPECT_EQ(
+                row->findChild<QLabel*>(QStringLiteral("VersionListItemDescriptionLabel"))->text(),
+                QStringLiteral("说明"));
+        }
+        EXPECT_TRUE(answerer.Messages().isEmpty());
+    }
+
+    // Declined, then confirmed: the row goes at once.
+    auto* qaList = Find<CPackageListUI>("VersionQAList");
+    {
+        orlo::testing::MsgboxAnswerer decline({QStringLiteral("cancleButton")});
+        ClickIn(qaList->GetItemAt(0), "VersionListItemPackageDeBtn");
+        EXPECT_EQ(decline.Messages(),
+                  QStringList{QStringLiteral("确定删除此版本？| 删除后不可逆")});
+    }
+    EXPECT_EQ(qaList->GetCount(), 1);
+    {
+        orlo::testing::MsgboxAnswerer confirm;
+        ClickIn(qaList->GetItemAt(0), "VersionListItemPackageDeBtn");
+    }
+    EXPECT_EQ(qaList->GetCount(), 0);
+    EXPECT_EQ(Find<CPackageListUI>("VersionReleaseList")->GetCount(), 1);
+}
+
+TEST_F(MainWindowWorkplaceTest, AVersionTheServiceRefusesIsReported) {
+    orlo::testing::MsgboxAnswerer answerer;
+    CreateVersion("ReleaseVersionOption", 5003, QString());  // built, not fully done
+    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("创建失败")});
+    EXPECT_EQ(Find<CPackageListUI>("VersionReleaseList")->GetCount(), 0);
+}
+
+TEST_F(MainWindowWorkplaceTest, AChosenPackageOpensTheUploadWindowAndADoneUploadIsRegistered) {
+    window_->PendingPackage().Update([](upload::PendingPackage& package) {
+        package.packageName = "starsea-1.4";
+        package.filePath = "/tmp/starsea-1.4.zip";
+        package.digest = "0123456789ABCDEF0123456789ABCDEF";
+        package.sizeMiB = 42;
+    });
+    Send(WM_PACKAGE_CHOSEN);
+    ASSERT_EQ(uploadOwners_.size(), 1u);
+    EXPECT_EQ(uploadOwners_[0], window_.get());
+    EXPECT_EQ(uploadPackages_[0].gameId, 1001);
+    EXPECT_EQ(uploadPackages_[0].filePath, "/tmp/starsea-1.4.zip");
+
+    const QStringList before = RowIds(PackageList());
+    Send(WM_UPLOAD_DONE);
+    const QStringList after = RowIds(PackageList());
+    ASSERT_EQ(after.size(), before.size() + 1);
+    QWidget* row = nullptr;
+    for (const QString& id : after) {
+        if (!before.contains(id))
+            row = Row(PackageList(), id);
+    }
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageNameLabel"))->text(),
+              QStringLiteral("starsea-1.4"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageSizeLabel"))->text(),
+              QStringLiteral("42MB"));
+    EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"))->text(),
+              QStringLiteral("准备构建"));
+
+    // A registration the service refuses is reported; the list is refreshed anyway.
+    window_->PendingPackage().Update([](upload::PendingPackage& package) { package.digest = "?"; });
+    orlo::testing::MsgboxAnswerer answerer;
+    Send(WM_UPLOAD_DONE);
+    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("创建失败")});
+    EXPECT_EQ(RowIds(PackageList()), after);
+}
+
+TEST_F(MainWindowWorkplaceTest, TheOptionsSwitchTheirPages) {
+    auto* outer = Find<QStackedWidget>("VersionManagerAndDeveloperTablayout");
+    auto* inner = Find<QStackedWidget>("VersionManagerTablayout");
+    auto* branches = Find<QStackedWidget>("ReleaseDeveloperQATablayout");
+    const struct {
+        const char* option;
+        QStackedWidget* tabs;
+        int page;
+    } options[] = {
+        {"VersionList", inner, 1},
+        {"QAVersionOption", branches, 2},
+        {"DeveloperVersionOption", branches, 1},
+        {"ReleaseVersionOption", branches, 0},
+        {"AppFileManager", inner, 0},
+        {"DeveloperManager", outer, 1},
+        {"VersionManager", outer, 0},
+    };
+    for (const auto& o : options) {
+        QTest::mouseClick(Find<QAbstractButton>(o.option), Qt::LeftButton);
+        EXPECT_EQ(o.tabs->currentIndex(), o.page) << o.option;
+    }
+}
+
+TEST_F(MainWindowWorkplaceTest, TheChangeGameButtonOpensTheGameChoice) {
+    OnNextWindow<platform::WindowImplBase> choice(
+        kSelectGameWindowClassName, [](platform::WindowImplBase& window) {
+            window.FindControl<QComboBox>(QStringLiteral("GameCombox"))->setCurrentIndex(2);
+            window.FindControl<QPushButton>(QStringLiteral("OkButton"))->click();
+        });
+    QTest::mouseClick(Find<QPushButton>("ChangeGameButton"), Qt::LeftButton);
+    EXPECT_TRUE(choice.Done());
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Lantern Tales"));
+    ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1003); }));
+}
+
+TEST(MainWindowGameListTest, AFailedGameListIsReportedAndEndsTheProcess) {
+    orlo::testing::TemporaryDirectory files;
+    app::UserConfig config((files.Path() / "OrloDeveloperUserConfig.json").string());
+    auto client = testing::MakeServiceClient(testing::ClosedLoopbackUrl());
+    CMainWindow window(*client, config, (files.Path() / "GameIcon").string() + "/");
+    ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
+                              platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+    QCoreApplication::removePostedEvents(&window);
+
+    int exits = 0;
+    platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
+    orlo::testing::MsgboxAnswerer answerer;
+    platform::SendWindowMessage(window.Handle(), WM_SIGNED_IN);
+    ASSERT_TRUE(WaitUntil([&] { return exits == 1; }));
+    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("请求游戏列表失败，请稍候再试。")});
+}
+
+}  // namespace
+}  // namespace orlo::ui
