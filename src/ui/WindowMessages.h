@@ -30,6 +30,10 @@ inline constexpr MessageId WM_PACKAGE_CHOSEN = WM_USER + 108;
 inline constexpr MessageId WM_UPLOAD_PROGRESS = WM_USER + 110;
 // upload job -> upload window -> main window
 inline constexpr MessageId WM_UPLOAD_DONE = WM_USER + 111;
+// upload job -> upload window: digest and size are known (percent shows 0.0%); a job starts
+// moving bytes (the digest notice goes). They carry what a worker would otherwise set on controls.
+inline constexpr MessageId WM_UPLOAD_PREPARED = WM_USER + 112;
+inline constexpr MessageId WM_UPLOAD_STARTED = WM_USER + 113;
 // main window -> itself
 inline constexpr MessageId WM_GAME_LIST_FAILED = WM_USER + 116;
 // add-version dialog -> main window; lParam: the dialog's version request

@@ -105,6 +105,18 @@ const std::vector<LayoutContract>& SkinContracts() {
              {"VersionListItemPackageDeBtn", "QAbstractButton"},
              {"VersionListItemReleaseBtn", "QAbstractButton"},
          }},
+        {u"UploadPackageWindow//UploadPackageWindow.xml",
+         {
+             {"AppNameLabel", "QLabel"},
+             {"PackageNameLabel", "QLabel"},
+             {"CheckMD5Label", "QLabel"},
+             {"PercentLabel", "QLabel"},
+             {"TransferedLabel", "QLabel"},
+             {"SpeedLabel", "QLabel"},
+             {"TimeLeftLabel", "QLabel"},
+             {"UploadProgressBar", "QProgressBar"},
+             {"CloseButton", "QAbstractButton"},
+         }},
     };
     return contracts;
 }

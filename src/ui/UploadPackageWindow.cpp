@@ -1,0 +1,307 @@
+#include "ui/UploadPackageWindow.h"
+
+#include <cstdio>
+#include <utility>
+
+#include <QLabel>
+#include <QProgressBar>
+
+#include "app/TextConversion.h"
+#include "platform/window/WindowRegistry.h"
+#include "service/ServiceClient.h"
+#include "ui/CommonMsgbox.h"
+#include "ui/SharedPendingPackage.h"
+#include "ui/UploadWindowObserver.h"
+#include "ui/UploadWorker.h"
+#include "ui/WindowClassNames.h"
+#include "ui/WindowMessages.h"
+#include "upload/job/FailureIndex.h"
+#include "upload/job/PackageUpload.h"
+
+namespace orlo::ui {
+namespace {
+
+constexpr char16_t kWindowTitle[] = u"UpLoadGameWindow";
+constexpr platform::WindowStyle kWindowStyle = platform::WS_POPUP | platform::WS_VISIBLE |
+                                               platform::WS_CLIPSIBLINGS |
+                                               platform::WS_CLIPCHILDREN;
+
+constexpr char16_t kSucceededText[] = u"上传成功, 构建完成后会发送一份邮件到您的邮箱";
+constexpr char16_t kInterruptedText[] = u"上传中断，请重新上传。";
+constexpr char16_t kAccessDeniedText[] = u"没有上传权限";
+constexpr char16_t kCancelledText[] = u"已取消";
+constexpr char16_t kErrorCodeText[] = u"错误码: ";
+constexpr char16_t kUnknownKeyText[] = u"上传凭证无效，请重新登录后再试。";
+
+QString FromAnsi(const std::string& text) {
+    return QString::fromStdU16String(app::AnsiToWide(text));
+}
+
+// "52.3%": per-mille as an unsigned value, in single precision, over ten.
+QString PercentText(std::uintptr_t perMille) {
+    const float percent = static_cast<float>(static_cast<unsigned>(perMille)) / 10.0f;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", static_cast<double>(percent));
+    return FromAnsi(text);
+}
+
+// "12MB/250MB": both counts as 32-bit values.
+QString TransferredText(std::int32_t transferredMiB, std::int64_t totalMiB) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%dMB/%dMB", transferredMiB,
+                  static_cast<std::int32_t>(static_cast<std::uint32_t>(totalMiB)));
+    return FromAnsi(text);
+}
+
+const UploadNote* NoteOf(const platform::WindowMessage& message) {
+    return std::any_cast<UploadNote>(&message.payload);
+}
+
+bool IsUploadMessage(platform::MessageId id) {
+    return id == WM_UPLOAD_PREPARED || id == WM_UPLOAD_STARTED || id == WM_UPLOAD_PROGRESS ||
+           id == WM_UPLOAD_DONE || id == WM_UPLOAD_FAILED;
+}
+
+}  // namespace
+
+QPointer<CUploadPackageWindow> CUploadPackageWindow::Open(QWidget* owner,
+                                                          SharedPendingPackage& package,
+                                                          service::ServiceClient& client,
+                                                          UploadWindowOptions options) {
+    std::unique_ptr<CUploadPackageWindow> window(
+        new CUploadPackageWindow(package, client, std::move(options)));
+    if (!window->Create(owner, QString::fromUtf16(kWindowTitle), kWindowStyle,
+                        platform::WS_EX_TOOLWINDOW)) {
+        return nullptr;
+    }
+    // From here the window owns itself: it schedules its deletion when it closes.
+    return window.release();
+}
+
+void CUploadPackageWindow::RunModal(QWidget* owner, SharedPendingPackage& package,
+                                    service::ServiceClient& client, UploadWindowOptions options) {
+    const QPointer<CUploadPackageWindow> window = Open(owner, package, client, std::move(options));
+    if (!window)
+        return;
+    window->CenterWindow();
+    window->ShowModal();
+}
+
+CUploadPackageWindow::CUploadPackageWindow(SharedPendingPackage& package,
+                                           service::ServiceClient& client,
+                                           UploadWindowOptions options)
+    : pendingPackage_(package), serviceClient_(client), options_(std::move(options)) {}
+
+QString CUploadPackageWindow::GetWindowClassName() const {
+    return QString::fromUtf16(kUploadPackageWindowClassName);
+}
+
+QString CUploadPackageWindow::GetSkinFile() const {
+    return QStringLiteral("UploadPackageWindow//UploadPackageWindow.xml");
+}
+
+void CUploadPackageWindow::InitWindow() {
+    appNameLabel_ = FindControl<QLabel>(QStringLiteral("AppNameLabel"));
+    packageNameLabel_ = FindControl<QLabel>(QStringLiteral("PackageNameLabel"));
+    checkMd5Label_ = FindControl<QLabel>(QStringLiteral("CheckMD5Label"));
+    percentLabel_ = FindControl<QLabel>(QStringLiteral("PercentLabel"));
+    transferredLabel_ = FindControl<QLabel>(QStringLiteral("TransferedLabel"));
+    speedLabel_ = FindControl<QLabel>(QStringLiteral("SpeedLabel"));
+    timeLeftLabel_ = FindControl<QLabel>(QStringLiteral("TimeLeftLabel"));
+    progressBar_ = FindControl<QProgressBar>(QStringLiteral("UploadProgressBar"));
+
+    package_ = pendingPackage_.Get();
+    appNameLabel_->setText(FromAnsi(package_.gameName));
+    packageNameLabel_->setText(FromAnsi(package_.packageName));
+    taskbar_.emplace(this);
+
+    developerToken_ = serviceClient_.Session().userId;
+    observer_ = std::make_shared<UploadWindowObserver>(options_.companion);
+    upload_ = std::make_shared<upload::PackageUpload>(package_, observer_, options_.jobSettings);
+    StartUploadWorker(upload_, serviceClient_, developerToken_);
+}
+
+void CUploadPackageWindow::Notify(const platform::Notification& notification) {
+    if (notification.type == u"click" &&
+        notification.sender->objectName().compare(u"CloseButton", Qt::CaseInsensitive) == 0) {
+        CancelUpload();
+        Close(1);
+    }
+    WindowImplBase::Notify(notification);
+}
+
+std::intptr_t CUploadPackageWindow::HandleCustomMessage(const platform::WindowMessage& message,
+                                                        bool& handled) {
+    handled = true;
+    if (message.id == WM_SHOWWINDOW) {
+        if (message.wParam == 1)
+            ShowWindow(true, true);
+        return 0;
+    }
+    if (message.id == WM_TIMER && message.wParam == kRateTimerId) {
+        ShowRate();
+        return 0;
+    }
+    if (!IsUploadMessage(message.id)) {
+        handled = false;
+        return 0;
+    }
+    if (!IsFromThisUpload(message))
+        return 0;
+    const UploadNote* note = NoteOf(message);
+    switch (message.id) {
+        case WM_UPLOAD_PREPARED:
+            if (note) {
+                if (const auto* prepared = std::get_if<upload::PendingPackage>(&note->detail))
+                    OnPrepared(*prepared);
+            }
+            break;
+        case WM_UPLOAD_STARTED:
+            OnJobStarted();
+            break;
+        case WM_UPLOAD_PROGRESS:
+            OnProgress(message);
+            break;
+        case WM_UPLOAD_DONE:
+            OnSucceeded();
+            break;
+        case WM_UPLOAD_FAILED:
+            OnFailed(message.wParam);
+            break;
+        default:
+            break;
+    }
+    return 0;
+}
+
+void CUploadPackageWindow::OnFinalMessage() {
+    // However the window closes, its upload ends with it; a worker still inside the upload
+    // returns on its own and keeps what it uses until then.
+    CancelUpload();
+    taskbar_.reset();
+    deleteLater();
+}
+
+bool CUploadPackageWindow::IsFromThisUpload(const platform::WindowMessage& message) const {
+    if (settled_)
+        return false;
+    // A message without a note is taken as it stands.
+    const UploadNote* note = NoteOf(message);
+    return !note || note->uploadId == observer_->UploadId();
+}
+
+void CUploadPackageWindow::OnPrepared(const upload::PendingPackage& prepared) {
+    package_.digest = prepared.digest;
+    package_.sizeMiB = prepared.sizeMiB;
+    pendingPackage_.Update([&](upload::PendingPackage& record) {
+        record.digest = prepared.digest;
+        record.sizeMiB = prepared.sizeMiB;
+    });
+    ShowPercent(0);
+    ShowTransferred(0);
+}
+
+void CUploadPackageWindow::OnJobStarted() {
+    checkMd5Label_->setVisible(false);
+    // Each attempt measures its own speed; bytes a resumed upload already had are not speed.
+    rate_.Reset();
+    SetTimer(kRateTimerId, kRatePeriodMs);
+    ShowRate();
+}
+
+void CUploadPackageWindow::OnProgress(const platform::WindowMessage& message) {
+    ShowPercent(static_cast<int>(message.wParam));
+    ShowTransferred(static_cast<std::int32_t>(message.lParam));
+    if (const UploadNote* note = NoteOf(message)) {
+        if (const auto* report = std::get_if<upload::UploadProgressReport>(&note->detail)) {
+            rate_.Add(note->at, report->transferredBytes, report->totalBytes);
+            ShowRate();
+        }
+    }
+}
+
+void CUploadPackageWindow::OnSucceeded() {
+    settled_ = true;
+    KillTimer(kRateTimerId);
+    // The registration reads digest and size from the main window's record.
+    const upload::PendingPackage uploaded = upload_->Package();
+    pendingPackage_.Update([&](upload::PendingPackage& record) {
+        record.digest = uploaded.digest;
+        record.sizeMiB = uploaded.sizeMiB;
+    });
+    // Before the box: its modal loop lets the main window register while the box is open.
+    const platform::WindowHandle mainWindow =
+        platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
+    if (mainWindow != platform::kNoWindow)
+        platform::PostWindowMessage(mainWindow, WM_UPLOAD_DONE);
+    ShowCorrectMsgbox(kSucceededText, u"", this);
+    Close(1);
+}
+
+void CUploadPackageWindow::OnFailed(std::uintptr_t failureIndex) {
+    KillTimer(kRateTimerId);
+    switch (static_cast<upload::FailureIndex>(failureIndex)) {
+        case upload::FailureIndex::Interrupted:
+            if (ShowWarningMsgbox(kInterruptedText, this) == MsgboxResult::Ok) {
+                Retry();
+            } else {
+                settled_ = true;
+                Close(1);
+            }
+            break;
+        case upload::FailureIndex::AccessDenied:
+            FinishWithMessage(kAccessDeniedText);
+            break;
+        case upload::FailureIndex::Cancelled:
+            FinishWithMessage(kCancelledText);
+            break;
+        case upload::FailureIndex::TimedOut:
+            FinishWithMessage(kErrorCodeText + app::Utf8ToWide(std::to_string(failureIndex)));
+            break;
+        case upload::FailureIndex::UnknownKey:
+            FinishWithMessage(kUnknownKeyText);
+            break;
+        default:
+            // Nothing to say; the window stays open until the user closes it.
+            break;
+    }
+}
+
+void CUploadPackageWindow::Retry() {
+    ShowPercent(0);
+    rate_.Reset();
+    ShowRate();
+    StartRetryWorker(upload_, serviceClient_, developerToken_);
+}
+
+void CUploadPackageWindow::FinishWithMessage(const std::u16string& text) {
+    settled_ = true;
+    ShowWarningMsgbox(text, this);
+    Close(1);
+}
+
+void CUploadPackageWindow::CancelUpload() {
+    settled_ = true;
+    KillTimer(kRateTimerId);
+    if (upload_)
+        upload_->Cancel();
+}
+
+void CUploadPackageWindow::ShowPercent(int perMille) {
+    percentLabel_->setText(PercentText(static_cast<std::uintptr_t>(perMille)));
+    progressBar_->setValue(perMille);
+    if (taskbar_)
+        taskbar_->SetPerMille(perMille);
+}
+
+void CUploadPackageWindow::ShowTransferred(std::int32_t transferredMiB) {
+    transferredLabel_->setText(TransferredText(transferredMiB, package_.sizeMiB));
+}
+
+void CUploadPackageWindow::ShowRate() {
+    const auto now = TransferRate::Clock::now();
+    speedLabel_->setText(QString::fromStdU16String(FormatSpeed(rate_.BytesPerSecond(now))));
+    timeLeftLabel_->setText(QString::fromStdU16String(FormatTimeLeft(rate_.TimeLeft(now))));
+}
+
+}  // namespace orlo::ui
