@@ -1,0 +1,94 @@
+// Renders the upload window to build/screenshots/<name>@<scale>x.png, like every other window:
+// while the file is checked, and halfway through a transfer that is held to a slow rate.
+#include <atomic>
+#include <fstream>
+
+#include <QDir>
+#include <QLabel>
+#include <QPushButton>
+
+#include <gtest/gtest.h>
+
+#include "DevServerProcess.h"
+#include "UiTestSupport.h"
+#include "WindowTestSupport.h"
+#include "oss/http/TransferCallbacks.h"
+#include "service/PasswordCredential.h"
+#include "ui/SharedPendingPackage.h"
+#include "ui/UploadPackageWindow.h"
+
+namespace orlo::ui {
+namespace {
+
+using orlo::testing::WaitUntil;
+
+// Renders the window as it stands, without handling pending events first.
+void SaveScreenshot(QWidget& window, const QString& name) {
+    const QPixmap shot = window.grab();
+    const int scale = qRound(shot.devicePixelRatio());
+    QDir().mkpath(QStringLiteral(ORLO_SCREENSHOT_DIR));
+    const QString path = QStringLiteral(ORLO_SCREENSHOT_DIR "/%1@%2x.png").arg(name).arg(scale);
+    ASSERT_TRUE(shot.save(path)) << path.toStdString();
+}
+
+class SlowSending final : public CloudStorage::OSS::SpeedLimiter {
+public:
+    std::int32_t RateKiBPerSecond() const override { return 160; }
+};
+
+class OutcomeCounter final : public upload::UploadJobObserver {
+public:
+    void OnProgress(const upload::UploadProgressReport&) override {}
+    void OnSucceeded(const upload::UploadSuccess&) override { ++outcomes; }
+    void OnFailed(const upload::UploadFailure&) override { ++outcomes; }
+    std::atomic<int> outcomes{0};
+};
+
+TEST(UploadWindowScreenshotTest, CheckingAndUploading) {
+    auto& server = orlo::testing::SharedDevServer();
+    server.ExportServiceAddresses();
+    auto client = orlo::testing::MakeServiceClient(server.PlatformUrl());
+    service::DeveloperSession session;
+    std::string error;
+    ASSERT_EQ(client->SignIn(orlo::testing::kDemoUser,
+                             service::MakePasswordCredential(orlo::testing::kDemoPassword), session,
+                             error),
+              service::ResponseResult::Succeeded)
+        << error;
+
+    orlo::testing::TemporaryDirectory directory;
+    const auto file = directory.Path() / "starsea-nightly.zip";
+    {
+        std::ofstream out(file, std::ios::binary);
+        for (int block = 0; block < 3 * 1024 + 300; ++block)
+            out << std::string(1024, static_cast<char>('a' + block % 26));
+    }
+    SharedPendingPackage package;
+    package.Update([&](upload::PendingPackage& record) {
+        record.gameId = 1001;
+        record.gameName = "星海远征";
+        record.packageName = "星海远征 正式服 2.4.0";
+        record.filePath = file.string();
+    });
+    auto counter = std::make_shared<OutcomeCounter>();
+    UploadWindowOptions options;
+    options.companion = counter;
+    options.jobSettings.clientSettings.sendRateLimiter = std::make_shared<SlowSending>();
+
+    auto window = CUploadPackageWindow::Open(nullptr, package, *client, options);
+    ASSERT_TRUE(window);
+    // Nothing of the upload has been handled yet: the digest notice shows.
+    SaveScreenshot(*window, QStringLiteral("upload-checking"));
+
+    ASSERT_TRUE(WaitUntil([&] {
+        return window->FindControl<QLabel>(QStringLiteral("SpeedLabel"))->text().endsWith("/s") &&
+               window->FindControl<QLabel>(QStringLiteral("PercentLabel"))->text() != "0.0%";
+    }));
+    SaveScreenshot(*window, QStringLiteral("upload-progress"));
+
+    window->FindControl<QPushButton>(QStringLiteral("CloseButton"))->click();
+    EXPECT_TRUE(WaitUntil([&] { return counter->outcomes == 1; }));
+}
+
+}  // namespace
+}  // namespace orlo::ui
