@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -15,9 +16,13 @@
 #include "WindowTestSupport.h"
 #include "app/UserConfig.h"
 #include "platform/window/SkinImage.h"
+#include "ui/AddPackageWindow.h"
+#include "ui/AddVersionWindow.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindow.h"
+#include "ui/SelectGameWindow.h"
+#include "ui/SharedPendingPackage.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
 
@@ -107,19 +112,76 @@ TEST_F(ScreenshotTest, MessageBoxes) {
     }
 }
 
-TEST_F(ScreenshotTest, MainWindowFrame) {
-    CMainWindow mainWindow(*client_, config_);
+// The main window signed in at the stand-in, with the demo account's first game, its icon,
+// packages in several build states, and a version created in this run.
+TEST_F(ScreenshotTest, MainWindowWithPackagesAndVersions) {
+    auto& server = orlo::testing::SharedDevServer();
+    auto client = testing::MakeServiceClient(server.PlatformUrl());
+    service::DeveloperSession session;
+    std::string error;
+    ASSERT_EQ(client->SignIn(testing::kDemoUser, testing::kDemoPasswordDigest, session, error),
+              service::ResponseResult::Succeeded);
+    CMainWindow mainWindow(*client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
     ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE,
-                                  platform::WS_EX_WINDOWEDGE));
+                                  platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
     QCoreApplication::removePostedEvents(&mainWindow);  // no login here
-    mainWindow.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameNameLabel"))
-        ->setText(QStringLiteral("星海远征"));
-    mainWindow.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameAppID"))
-        ->setText(QStringLiteral("1001"));
-    mainWindow.FindControl<QLabel>(QStringLiteral("SignedInLabel"))
-        ->setText(QStringLiteral("已登录：demo"));
+    platform::SendWindowMessage(mainWindow.Handle(), WM_SIGNED_IN);
+    platform::SendWindowMessage(mainWindow.Handle(), WM_SHOWWINDOW, 1);
+    platform::SendWindowMessage(mainWindow.Handle(), WM_GAME_CHOSEN, 1001);
+    auto* icon = mainWindow.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameIconLabel"));
+    ASSERT_TRUE(testing::WaitUntil(
+        [&] { return platform::GetBackgroundImage(icon).endsWith(QStringLiteral("1001.png")); }));
     SaveScreenshot(mainWindow, QStringLiteral("main-window"));
+
+    platform::SendWindowMessage(mainWindow.Handle(), WM_VERSION_REQUESTED, 0, 0,
+                                VersionRequest{0, 5001, kReleaseBranch, "正式版热修复：修正存档"});
+    mainWindow.FindControl<QPushButton>(QStringLiteral("VersionList"))->click();
+    SaveScreenshot(mainWindow, QStringLiteral("main-window-versions"));
+}
+
+TEST_F(ScreenshotTest, SelectGameWindow) {
+    service::AppList games;
+    for (const auto& [id, name] : std::vector<std::pair<std::int32_t, std::string>>{
+             {1001, "星海远征"}, {1002, "Pixel Harbor"}, {1003, "Lantern Tales"}}) {
+        games.push_back(
+            std::make_shared<service::AppInformation>(service::AppInformation{id, name}));
+    }
+    CSelectGameWindow window(games);
+    ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kSelectGameWindowClassName), 0x96000000,
+                              platform::WS_EX_TOOLWINDOW));
+    SaveScreenshot(window, QStringLiteral("select-game"));
+}
+
+TEST_F(ScreenshotTest, AddPackageWindow) {
+    SharedPendingPackage pending;
+    CAddPackageWindow window(pending, [](QWidget*, const QString&) {
+        return std::optional<QString>(QStringLiteral("/home/dev/builds/starsea-1.4-rc.zip"));
+    });
+    ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kAddPackageWindowClassName), 0x86000000,
+                              platform::WS_EX_TOOLWINDOW));
+    window.ShowWindow(true, true);
+    SaveScreenshot(window, QStringLiteral("add-package-empty"));
+    window.FindControl<QLineEdit>(QStringLiteral("PackageNameEdit"))
+        ->setText(QStringLiteral("星海远征 1.4 候选包"));
+    window.FindControl<QPushButton>(QStringLiteral("SelectDirBtn"))->click();
+    SaveScreenshot(window, QStringLiteral("add-package"));
+}
+
+TEST_F(ScreenshotTest, AddVersionWindow) {
+    service::PackageList packages;
+    for (const auto& [id, name] : std::vector<std::pair<std::int32_t, std::string>>{
+             {5001, "星海远征 1.0 正式包"}, {5002, "starsea-1.1-beta"}}) {
+        auto package = std::make_shared<service::PackageInformation>();
+        package->packageId = id;
+        package->packageName = name;
+        packages.push_back(package);
+    }
+    CAddVersionWindow window(kDeveloperBranch, packages, "1.1.2");
+    ASSERT_TRUE(window.Create(nullptr, QStringLiteral("AddPackageWindow"), 0x96000000,
+                              platform::WS_EX_TOOLWINDOW));
+    window.FindControl<QPlainTextEdit>(QStringLiteral("DescriptionEdit"))
+        ->setPlainText(QStringLiteral("修复联机大厅断线后无法重连的问题"));
+    SaveScreenshot(window, QStringLiteral("add-version"));
 }
 
 }  // namespace
