@@ -25,6 +25,7 @@
 #include "ui/PackageDisplay.h"
 #include "ui/PackageListUI.h"
 #include "ui/SelectGameWindow.h"
+#include "ui/UploadPackageWindow.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
 
@@ -503,8 +504,11 @@ void CMainWindow::RegisterUploadedPackage() {
 }
 
 void CMainWindow::OpenUploadWindow() {
-    if (openUploadWindow_)
+    if (openUploadWindow_) {
         openUploadWindow_(this, pendingPackage_);
+        return;
+    }
+    CUploadPackageWindow::RunModal(this, pendingPackage_, serviceClient_);
 }
 
 std::int32_t CMainWindow::SelectedBranch() const {

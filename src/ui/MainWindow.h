@@ -51,8 +51,8 @@ public:
     static constexpr int kRefreshPeriodMs = 300000;
 
     // Both collaborators must outlive the window; the login window gets them too. Game icons
-    // are kept in `gameIconFolder` (ending with a separator). Without an upload window opener a
-    // chosen package goes nowhere.
+    // are kept in `gameIconFolder` (ending with a separator). A chosen package opens the
+    // program's upload window unless another opener is given.
     CMainWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig,
                 std::string gameIconFolder = DefaultGameIconFolder(),
                 UploadWindowOpener openUploadWindow = {});
