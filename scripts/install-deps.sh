@@ -11,7 +11,7 @@ packages=(
   libcpp-httplib-dev libsqlite3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libisal-dev libcli11-dev
-  fonts-wqy-microhei xvfb xauth x11-apps imagemagick zip
+  fonts-wqy-microhei xvfb xauth x11-apps xdotool imagemagick zip
 )
 
 missing=()
