@@ -2,8 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
+#include <functional>
+
+#include <lzma.h>
 
 #include "DevServerProcess.h"
 
@@ -15,11 +16,25 @@ void Fill(IncomingBody& body, const std::string& bytes) {
     ASSERT_TRUE(body.Finish());
 }
 
-std::string FileText(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
+// The object's bytes as a download reads them.
+std::string Contents(const ObjectStore::StoredObject& object) {
+    ObjectDataReader reader(object.segments);
+    std::string text;
+    char buffer[7];  // small, so reads cross segment ends
+    while (const std::size_t got = reader.Read(text.size(), buffer, sizeof buffer))
+        text.append(buffer, got);
+    return text;
+}
+
+std::uint64_t Crc64Of(const std::string& bytes) {
+    return lzma_crc64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
+}
+
+std::size_t FilesUnder(const std::filesystem::path& directory) {
+    std::size_t count = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        count += entry.is_regular_file() ? 1 : 0;
+    return count;
 }
 
 TEST(ObjectStoreTest, ObjectsAndUnfinishedUploadsSurviveARestart) {
@@ -43,7 +58,7 @@ TEST(ObjectStoreTest, ObjectsAndUnfinishedUploadsSurviveARestart) {
     EXPECT_EQ(object->size, 12u);
     EXPECT_EQ(object->contentType, "application/zip");
     EXPECT_EQ(object->userMeta.at("tag"), "v");
-    EXPECT_EQ(FileText(object->dataFile), "stored bytes");
+    EXPECT_EQ(Contents(*object), "stored bytes");
 
     const auto upload = reopened.FindUpload("bucket-qv-game", uploadId);
     ASSERT_TRUE(upload);
@@ -80,9 +95,103 @@ TEST(ObjectStoreTest, CompleteChecksOrderPartsAndSizesBeforeAssembling) {
     const auto completed = store.Complete(upload, choices, 16, 0);
     ASSERT_EQ(code(completed), "ok");
     const auto& object = std::get<ObjectStore::StoredObject>(completed);
-    EXPECT_EQ(FileText(object.dataFile), std::string(16, '1') + std::string(4, '2'));
+    EXPECT_EQ(Contents(object), std::string(16, '1') + std::string(4, '2'));
     EXPECT_EQ(object.eTag.substr(object.eTag.size() - 2), "-2");
     EXPECT_FALSE(store.FindUpload("bucket-qv-game", upload.uploadId));
+}
+
+TEST(ObjectStoreTest, CompletedUploadKeepsItsPartsAndSurvivesARestart) {
+    testing::TemporaryDirectory directory;
+    const std::vector<std::string> bytes = {std::string(5000, 'a') + "x", "second part", "", "end"};
+    std::string whole;
+    std::string eTag;
+    {
+        ObjectStore store(directory.Path());
+        const auto upload =
+            store.InitiateUpload("bucket-qv-game", "big.zip", "application/zip", {{"tag", "v"}});
+        std::vector<ObjectStore::PartChoice> choices;
+        for (std::size_t i = 0; i < bytes.size(); ++i) {
+            IncomingBody part(store.TemporaryDirectory());
+            Fill(part, bytes[i]);
+            const auto stored = store.PutPart(upload, static_cast<int>(i) + 2, part, 0);
+            ASSERT_TRUE(stored);
+            choices.push_back({stored->partNumber, stored->eTag});
+            whole += bytes[i];
+        }
+        IncomingBody unused(store.TemporaryDirectory());
+        Fill(unused, "not chosen");
+        ASSERT_TRUE(store.PutPart(upload, 9, unused, 0));
+
+        const auto completed = store.Complete(upload, choices, 0, 7);
+        ASSERT_TRUE(std::holds_alternative<ObjectStore::StoredObject>(completed));
+        const auto& object = std::get<ObjectStore::StoredObject>(completed);
+        EXPECT_EQ(object.size, whole.size());
+        EXPECT_EQ(object.crc64, Crc64Of(whole));
+        EXPECT_EQ(Contents(object), whole);
+        eTag = object.eTag;
+        EXPECT_EQ(eTag.substr(eTag.size() - 2), "-4");
+    }
+    // The chosen part files and the object record remain: nothing of the upload or part 9.
+    EXPECT_EQ(FilesUnder(directory.Path()), bytes.size() + 1);
+
+    ObjectStore reopened(directory.Path());
+    const auto object = reopened.FindObject("bucket-qv-game", "big.zip");
+    ASSERT_TRUE(object);
+    EXPECT_EQ(object->size, whole.size());
+    EXPECT_EQ(object->crc64, Crc64Of(whole));
+    EXPECT_EQ(object->eTag, eTag);
+    EXPECT_EQ(object->contentType, "application/zip");
+    EXPECT_EQ(object->userMeta.at("tag"), "v");
+    EXPECT_EQ(object->lastModified, 7);
+    EXPECT_EQ(Contents(*object), whole);
+
+    ObjectDataReader reader(object->segments);
+    char middle[8];
+    ASSERT_EQ(reader.Read(4998, middle, sizeof middle), 3u);  // stops at the end of part 2
+    EXPECT_EQ(std::string(middle, 3), "aax");
+    EXPECT_EQ(reader.Read(whole.size(), middle, sizeof middle), 0u);
+}
+
+TEST(ObjectStoreTest, ReplacingOrDeletingAnObjectRemovesTheDataItNoLongerUses) {
+    testing::TemporaryDirectory directory;
+    ObjectStore store(directory.Path());
+    const auto completeUpload = [&store](const std::string& bytes) {
+        const auto upload = store.InitiateUpload("bucket-qv-game", "k.zip", "", {});
+        IncomingBody part(store.TemporaryDirectory());
+        Fill(part, bytes);
+        const auto stored = store.PutPart(upload, 1, part, 0);
+        return std::get<ObjectStore::StoredObject>(
+            store.Complete(upload, {{1, stored->eTag}}, 0, 0));
+    };
+    const auto putObject = [&store](const std::string& bytes) {
+        IncomingBody body(store.TemporaryDirectory());
+        Fill(body, bytes);
+        return *store.PutObject("bucket-qv-game", "k.zip", body, "", {}, 0);
+    };
+    struct Step {
+        const char* name;
+        std::function<ObjectStore::StoredObject()> store;
+        std::string bytes;
+    };
+    const std::vector<Step> steps = {
+        {"upload over nothing", [&] { return completeUpload("one"); }, "one"},
+        {"upload over upload", [&] { return completeUpload("two"); }, "two"},
+        {"whole over upload", [&] { return putObject("three"); }, "three"},
+        {"whole over whole", [&] { return putObject("four"); }, "four"},
+        {"upload over whole", [&] { return completeUpload("five"); }, "five"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        const ObjectStore::StoredObject stored = step.store();
+        EXPECT_EQ(stored.crc64, Crc64Of(step.bytes));
+        const auto found = store.FindObject("bucket-qv-game", "k.zip");
+        ASSERT_TRUE(found);
+        EXPECT_EQ(Contents(*found), step.bytes);
+        EXPECT_EQ(FilesUnder(directory.Path()), 2u);  // the record and one data file
+    }
+    EXPECT_TRUE(store.DeleteObject("bucket-qv-game", "k.zip"));
+    EXPECT_FALSE(store.FindObject("bucket-qv-game", "k.zip"));
+    EXPECT_EQ(FilesUnder(directory.Path()), 0u);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include "storage/ObjectOperations.h"
 
 #include <chrono>
-#include <fstream>
 #include <memory>
 #include <thread>
 
 #include "storage/ConnectionReset.h"
 #include "storage/HttpDate.h"
+#include "storage/ObjectData.h"
 
 namespace orlo::devserver {
 namespace {
@@ -76,14 +76,14 @@ void GetObject(StorageContext& context, StorageExchange& exchange) {
     for (const auto& [name, value] : object->userMeta) {
         response.set_header("x-oss-meta-" + name, value);
     }
-    const auto file = std::make_shared<std::ifstream>(object->dataFile, std::ios::binary);
+    const auto data = std::make_shared<ObjectDataReader>(object->segments);
     const auto resetAfter = context.faults.TakeResetAfterBytes(exchange.requestLine);
     auto stall = context.faults.TakeStall(exchange.requestLine);
     const httplib::Request* request = &exchange.request;
     response.set_content_provider(
         static_cast<std::size_t>(object->size),
         object->contentType.empty() ? "application/octet-stream" : object->contentType,
-        [file, resetAfter, stall, request](std::size_t offset, std::size_t length,
+        [data, resetAfter, stall, request](std::size_t offset, std::size_t length,
                                            httplib::DataSink& sink) mutable {
             if (stall && offset + length > stall->afterBytes) {
                 std::this_thread::sleep_for(std::chrono::seconds(stall->seconds));
@@ -97,10 +97,7 @@ void GetObject(StorageContext& context, StorageExchange& exchange) {
             if (resetAfter)
                 chunk = std::min<std::size_t>(chunk, *resetAfter - offset);
             std::vector<char> buffer(chunk);
-            file->clear();
-            file->seekg(static_cast<std::streamoff>(offset));
-            file->read(buffer.data(), static_cast<std::streamsize>(chunk));
-            const auto got = static_cast<std::size_t>(file->gcount());
+            const std::size_t got = data->Read(offset, buffer.data(), chunk);
             return got > 0 && sink.write(buffer.data(), got);
         });
 }

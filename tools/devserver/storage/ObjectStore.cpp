@@ -11,6 +11,7 @@
 #include <rapidjson/writer.h>
 
 #include "storage/BodyDigest.h"
+#include "storage/Crc64Combine.h"
 
 namespace orlo::devserver {
 namespace {
@@ -97,7 +98,8 @@ std::int64_t SignedMember(const rapidjson::Value& value, const char* name) {
     return member != value.MemberEnd() && member->value.IsInt64() ? member->value.GetInt64() : 0;
 }
 
-std::string ObjectJson(const ObjectStore::StoredObject& object) {
+// The segments are listed, relative to the objects folder, unless the object is <base>.data.
+std::string ObjectJson(const ObjectStore::StoredObject& object, const fs::path& base) {
     rapidjson::StringBuffer buffer;
     Writer writer(buffer);
     writer.StartObject();
@@ -114,8 +116,44 @@ std::string ObjectJson(const ObjectStore::StoredObject& object) {
     writer.Key("lastModified");
     writer.Int64(object.lastModified);
     WriteMeta(writer, object.userMeta);
+    const bool whole =
+        object.segments.size() == 1 && object.segments[0].file == base.string() + ".data";
+    if (!whole) {
+        writer.Key("segments");
+        writer.StartArray();
+        for (const DataSegment& segment : object.segments) {
+            writer.StartObject();
+            writer.Key("file");
+            writer.String(
+                segment.file.lexically_relative(base.parent_path()).generic_string().c_str());
+            writer.Key("size");
+            writer.Uint64(segment.size);
+            writer.EndObject();
+        }
+        writer.EndArray();
+    }
     writer.EndObject();
     return buffer.GetString();
+}
+
+std::vector<DataSegment> ReadSegments(const rapidjson::Value& document, const fs::path& base) {
+    const auto member = document.FindMember("segments");
+    if (member == document.MemberEnd() || !member->value.IsArray())
+        return {{base.string() + ".data", UnsignedMember(document, "size")}};
+    std::vector<DataSegment> segments;
+    for (const auto& entry : member->value.GetArray()) {
+        if (entry.IsObject()) {
+            segments.push_back(
+                {base.parent_path() / StringMember(entry, "file"), UnsignedMember(entry, "size")});
+        }
+    }
+    return segments;
+}
+
+// What has to go when an object no longer uses a segment: its part folder, or the file itself.
+fs::path HolderOf(const DataSegment& segment) {
+    const fs::path folder = segment.file.parent_path();
+    return folder.extension() == ".parts" ? folder : segment.file;
 }
 
 std::string PartJson(const ObjectStore::StoredPart& part) {
@@ -200,15 +238,17 @@ std::optional<ObjectStore::StoredObject> ObjectStore::PutObject(
                         .contentType = contentType,
                         .lastModified = now,
                         .userMeta = userMeta,
-                        .dataFile = {}};
+                        .segments = {}};
     const fs::path base = ObjectBase(bucket, key);
+    object.segments.push_back({base.string() + ".data", object.size});
     std::lock_guard lock(mutex_);
     fs::create_directories(base.parent_path());
-    object.dataFile = base.string() + ".data";
-    if (!body.MoveTo(object.dataFile))
+    const auto previous = ReadObjectLocked(base);
+    if (!body.MoveTo(object.segments[0].file))
         return std::nullopt;
-    if (!WriteFileAtomically(base.string() + ".json", ObjectJson(object)))
+    if (!WriteFileAtomically(base.string() + ".json", ObjectJson(object, base)))
         return std::nullopt;
+    RemoveReplacedData(previous, object);
     return object;
 }
 
@@ -216,6 +256,10 @@ std::optional<ObjectStore::StoredObject> ObjectStore::FindObject(const std::stri
                                                                  const std::string& key) const {
     const fs::path base = ObjectBase(bucket, key);
     std::lock_guard lock(mutex_);
+    return ReadObjectLocked(base);
+}
+
+std::optional<ObjectStore::StoredObject> ObjectStore::ReadObjectLocked(const fs::path& base) const {
     const auto document = ReadJsonFile(base.string() + ".json");
     if (!document)
         return std::nullopt;
@@ -227,16 +271,33 @@ std::optional<ObjectStore::StoredObject> ObjectStore::FindObject(const std::stri
     object.contentType = StringMember(*document, "contentType");
     object.lastModified = SignedMember(*document, "lastModified");
     object.userMeta = ReadMeta(*document);
-    object.dataFile = base.string() + ".data";
+    object.segments = ReadSegments(*document, base);
     return object;
+}
+
+void ObjectStore::RemoveReplacedData(const std::optional<StoredObject>& previous,
+                                     const StoredObject& current) {
+    if (!previous)
+        return;
+    std::error_code ignored;
+    for (const DataSegment& old : previous->segments) {
+        const fs::path holder = HolderOf(old);
+        const bool kept =
+            std::any_of(current.segments.begin(), current.segments.end(),
+                        [&](const DataSegment& segment) { return HolderOf(segment) == holder; });
+        if (!kept)
+            fs::remove_all(holder, ignored);
+    }
 }
 
 bool ObjectStore::DeleteObject(const std::string& bucket, const std::string& key) {
     const fs::path base = ObjectBase(bucket, key);
     std::lock_guard lock(mutex_);
+    const auto previous = ReadObjectLocked(base);
     std::error_code ignored;
     const bool existed = fs::remove(base.string() + ".json", ignored);
     fs::remove(base.string() + ".data", ignored);
+    RemoveReplacedData(previous, StoredObject{});
     return existed;
 }
 
@@ -293,8 +354,12 @@ std::optional<ObjectStore::StoredPart> ObjectStore::PutPart(const Upload& upload
 }
 
 std::vector<ObjectStore::StoredPart> ObjectStore::ListParts(const Upload& upload) const {
-    std::vector<StoredPart> parts;
     std::lock_guard lock(mutex_);
+    return ListPartsLocked(upload);
+}
+
+std::vector<ObjectStore::StoredPart> ObjectStore::ListPartsLocked(const Upload& upload) const {
+    std::vector<StoredPart> parts;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(UploadDirectory(upload.uploadId), error)) {
         const std::string name = entry.path().filename().string();
@@ -314,7 +379,9 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
     if (choices.empty()) {
         return Refusal{400, "MalformedXML", "The XML you provided was not well-formed."};
     }
-    const std::vector<StoredPart> stored = ListParts(upload);
+    // One lock throughout, so no part changes between the checks and the move.
+    std::lock_guard lock(mutex_);
+    const std::vector<StoredPart> stored = ListPartsLocked(upload);
     std::map<int, StoredPart> byNumber;
     for (const StoredPart& part : stored)
         byNumber[part.partNumber] = part;
@@ -324,6 +391,8 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
                            "The list of parts was not in ascending order."};
         }
     }
+    const fs::path uploadDirectory = UploadDirectory(upload.uploadId);
+    std::vector<StoredPart> chosen;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const auto found = byNumber.find(choices[i].partNumber);
         if (found == byNumber.end() || found->second.eTag != choices[i].eTag) {
@@ -335,58 +404,65 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
             return Refusal{400, "EntityTooSmall",
                            "Your proposed upload is smaller than the minimum allowed size."};
         }
+        std::error_code error;
+        if (!fs::is_regular_file(
+                uploadDirectory / (PartFileStem(found->second.partNumber) + ".data"), error)) {
+            return Refusal{400, "InvalidPart", "A part's data is missing."};
+        }
+        chosen.push_back(found->second);
     }
 
-    // Assemble into a temporary file: the CRC-64 of the whole object is read off the bytes
-    // written, the ETag is the digest of the part digests with the part count, as usual.
-    IncomingBody assembled(TemporaryDirectory());
+    // The parts become the object's segments where they lie: the upload folder is renamed into
+    // the bucket, the object's CRC-64 is combined from the parts' and its ETag is the digest of
+    // the part digests with the part count, as usual. No byte is read or copied.
+    const fs::path base = ObjectBase(upload.bucket, upload.key);
+    const fs::path partsDirectory = base.string() + "-" + upload.uploadId + ".parts";
+    StoredObject object{.key = upload.key,
+                        .size = 0,
+                        .eTag = {},
+                        .crc64 = 0,
+                        .contentType = upload.contentType,
+                        .lastModified = now,
+                        .userMeta = upload.userMeta,
+                        .segments = {}};
     std::string partDigests;
-    std::vector<char> buffer(1 << 20);
-    for (const PartChoice& choice : choices) {
-        std::ifstream in(
-            UploadDirectory(upload.uploadId) / (PartFileStem(choice.partNumber) + ".data"),
-            std::ios::binary);
-        if (!in)
-            return Refusal{400, "InvalidPart", "A part's data is missing."};
-        while (in) {
-            in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
-            const auto got = static_cast<std::size_t>(in.gcount());
-            if (got > 0 && !assembled.Write(buffer.data(), got)) {
-                return Refusal{500, "InternalError", "Cannot write the object."};
-            }
+    for (const StoredPart& part : chosen) {
+        object.crc64 = CombineCrc64(object.crc64, part.crc64, part.size);
+        object.size += part.size;
+        object.segments.push_back(
+            {partsDirectory / (PartFileStem(part.partNumber) + ".data"), part.size});
+        for (std::size_t i = 0; i + 1 < part.eTag.size(); i += 2) {
+            partDigests += static_cast<char>(std::stoi(part.eTag.substr(i, 2), nullptr, 16));
         }
-        std::string raw;
-        for (std::size_t i = 0; i + 1 < choice.eTag.size(); i += 2) {
-            raw += static_cast<char>(std::stoi(choice.eTag.substr(i, 2), nullptr, 16));
-        }
-        partDigests += raw;
     }
-    if (!assembled.Finish())
-        return Refusal{500, "InternalError", "Cannot write the object."};
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_Digest(partDigests.data(), partDigests.size(), digest, &length, EVP_md5(), nullptr);
+    object.eTag = UpperHex(std::string(reinterpret_cast<const char*>(digest), length)) + "-" +
+                  std::to_string(chosen.size());
 
-    StoredObject object{
-        .key = upload.key,
-        .size = assembled.Size(),
-        .eTag = UpperHex(std::string(reinterpret_cast<const char*>(digest), length)) + "-" +
-                std::to_string(choices.size()),
-        .crc64 = assembled.Crc64(),
-        .contentType = upload.contentType,
-        .lastModified = now,
-        .userMeta = upload.userMeta,
-        .dataFile = {}};
-    const fs::path base = ObjectBase(upload.bucket, upload.key);
-    std::lock_guard lock(mutex_);
     fs::create_directories(base.parent_path());
-    object.dataFile = base.string() + ".data";
-    if (!assembled.MoveTo(object.dataFile) ||
-        !WriteFileAtomically(base.string() + ".json", ObjectJson(object))) {
+    const auto previous = ReadObjectLocked(base);
+    std::error_code error;
+    fs::rename(uploadDirectory, partsDirectory, error);
+    if (error)
+        return Refusal{500, "InternalError", "Cannot store the object."};
+    if (!WriteFileAtomically(base.string() + ".json", ObjectJson(object, base))) {
+        // Put the parts back, so the upload can still be completed or aborted.
+        fs::rename(partsDirectory, uploadDirectory, error);
         return Refusal{500, "InternalError", "Cannot store the object."};
     }
-    std::error_code ignored;
-    fs::remove_all(UploadDirectory(upload.uploadId), ignored);
+    RemoveReplacedData(previous, object);
+    // What the object does not use: parts not chosen, the records of the upload and its parts.
+    for (const auto& entry : fs::directory_iterator(partsDirectory, error)) {
+        const bool used =
+            std::any_of(object.segments.begin(), object.segments.end(),
+                        [&](const DataSegment& segment) { return segment.file == entry.path(); });
+        if (!used) {
+            std::error_code ignored;
+            fs::remove(entry.path(), ignored);
+        }
+    }
     return object;
 }
 

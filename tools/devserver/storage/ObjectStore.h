@@ -10,13 +10,18 @@
 #include <vector>
 
 #include "storage/IncomingBody.h"
+#include "storage/ObjectData.h"
 
 namespace orlo::devserver {
 
 // Objects and multipart uploads as files under <data>/storage, so they survive a restart:
-//   buckets/<bucket>/objects/<sha1 of key>.data and .json (key, size, ETag, CRC-64, type)
+//   buckets/<bucket>/objects/<sha1 of key>.json (key, size, ETag, CRC-64, type, segments)
+//   buckets/<bucket>/objects/<sha1 of key>.data: the bytes of an object stored whole
+//   buckets/<bucket>/objects/<sha1 of key>-<upload id>.parts/: the part files of a completed
+//     upload, which stay where they are and are read in turn as the object's bytes
 //   uploads/<upload id>/upload.json, part-<n>.data and part-<n>.json
-// Bodies arrive in temporary files and are renamed into place. Thread-safe.
+// Bodies arrive in temporary files and are renamed into place, so storing never copies bytes.
+// Thread-safe. A download that overlaps the replacement of its object may end early.
 class ObjectStore {
 public:
     struct StoredObject {
@@ -27,7 +32,7 @@ public:
         std::string contentType;
         std::int64_t lastModified = 0;
         std::map<std::string, std::string> userMeta;
-        std::filesystem::path dataFile;
+        std::vector<DataSegment> segments;  // the bytes, in order
     };
     struct Upload {
         std::string uploadId;
@@ -74,7 +79,7 @@ public:
                                       std::int64_t now);
     std::vector<StoredPart> ListParts(const Upload& upload) const;
     // Checks the choice against the stored parts (order, ETags, minimum size of all but the
-    // last), assembles the object and removes the upload.
+    // last), then makes the chosen parts the object's segments and removes the upload.
     std::variant<StoredObject, Refusal> Complete(const Upload& upload,
                                                  const std::vector<PartChoice>& parts,
                                                  std::uint64_t minPartBytes, std::int64_t now);
@@ -83,6 +88,11 @@ public:
 private:
     std::filesystem::path ObjectBase(const std::string& bucket, const std::string& key) const;
     std::filesystem::path UploadDirectory(const std::string& uploadId) const;
+    std::vector<StoredPart> ListPartsLocked(const Upload& upload) const;
+    std::optional<StoredObject> ReadObjectLocked(const std::filesystem::path& base) const;
+    // Removes what `previous` stored that `current` no longer refers to.
+    void RemoveReplacedData(const std::optional<StoredObject>& previous,
+                            const StoredObject& current);
 
     std::filesystem::path root_;
     mutable std::mutex mutex_;

@@ -1,12 +1,14 @@
 set(ORLO_DEVSERVER_STORAGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BodyDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionReset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Crc64Combine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaultInjector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HttpDate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IncomingBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyRing.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MultipartOperations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ObjectData.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectOperations.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ObjectStore.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestJournal.cpp
