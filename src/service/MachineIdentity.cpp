@@ -12,8 +12,13 @@ MachineIdentity::MachineIdentity(AddressCollector collector, IdentityWaitPolicy 
     : state_(std::make_shared<State>()), policy_(policy) {
     // The thread shares the state, so an identity may be destroyed while it still collects.
     std::thread([state = state_, collect = std::move(collector)] {
-        state->address = collect();
-        state->ready.store(true, std::memory_order_release);
+        std::string address = collect();
+        {
+            std::lock_guard lock(state->mutex);
+            state->address = std::move(address);
+            state->ready.store(true, std::memory_order_release);
+        }
+        state->finished.notify_all();
     }).detach();
 }
 
@@ -22,10 +27,14 @@ bool MachineIdentity::IsReady() const {
 }
 
 std::string MachineIdentity::WaitForAdapterAddress() const {
-    for (int waited = 0; !IsReady(); ++waited) {
+    // The collector starts with the first sign-in, so it is rarely done at the first look: each
+    // wait ends as soon as it finishes instead of sleeping out its step.
+    std::unique_lock lock(state_->mutex);
+    const auto ready = [this] { return state_->ready.load(std::memory_order_relaxed); };
+    for (int waited = 0; !ready(); ++waited) {
         if (waited == policy_.waits)
             return {};
-        std::this_thread::sleep_for(policy_.step);
+        state_->finished.wait_for(lock, policy_.step, ready);
     }
     return state_->address;
 }

@@ -2,21 +2,24 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace orlo::service {
 
-// How long a reader waits for the collector: `waits` sleeps of `step`.
+// How long a reader waits for the collector: `waits` waits of `step`, each ending early when
+// the collector finishes.
 struct IdentityWaitPolicy {
     std::chrono::milliseconds step{300};
     int waits = 11;
 };
 
 // The permanent hardware address of the machine, collected once on a thread of its own.
-// Thread-safe: the collector is the only writer and publishes the address with release
-// ordering before readers (acquire) may look at it.
+// Thread-safe: the collector is the only writer; it publishes the address under the state's
+// mutex and wakes the readers waiting for it.
 class MachineIdentity {
 public:
     // Returns the address as uppercase hex without separators, or empty when none was found.
@@ -34,8 +37,10 @@ public:
 
 private:
     struct State {
-        std::atomic<bool> ready{false};
-        std::string address;  // written once by the collector before `ready`
+        std::mutex mutex;
+        std::condition_variable finished;
+        std::atomic<bool> ready{false};  // set under `mutex`; read without it by IsReady
+        std::string address;             // written once by the collector before `ready`
     };
     std::shared_ptr<State> state_;
     IdentityWaitPolicy policy_;

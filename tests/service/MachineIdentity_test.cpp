@@ -35,6 +35,19 @@ TEST(MachineIdentityTest, SlowCollectorYieldsAnEmptyAddressAfterTheWaitsAndTheRe
     EXPECT_EQ(identity.WaitForAdapterAddress(), "AABBCCDDEEFF");
 }
 
+TEST(MachineIdentityTest, AWaitEndsWhenTheCollectorFinishesNotAtTheEndOfItsStep) {
+    MachineIdentity identity(
+        [] {
+            std::this_thread::sleep_for(20ms);
+            return std::string("00155D0A1B2C");
+        },
+        IdentityWaitPolicy{std::chrono::minutes(1), 1});
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(identity.WaitForAdapterAddress(), "00155D0A1B2C");
+    // Far below the one-minute step, however loaded the machine is.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+}
+
 TEST(MachineIdentityTest, CollectorRunsOnceAndSurvivesItsIdentity) {
     auto runs = std::make_shared<std::atomic<int>>(0);
     {
