@@ -7,6 +7,8 @@
 namespace orlo::devserver {
 namespace {
 
+constexpr std::size_t kWriteBufferBytes = 512 * 1024;
+
 std::filesystem::path UniqueName(const std::filesystem::path& directory) {
     static std::atomic<std::uint64_t> counter{0};
     return directory / ("body-" + std::to_string(getpid()) + "-" + std::to_string(++counter));
@@ -15,7 +17,12 @@ std::filesystem::path UniqueName(const std::filesystem::path& directory) {
 }  // namespace
 
 IncomingBody::IncomingBody(const std::filesystem::path& temporaryDirectory)
-    : path_(UniqueName(temporaryDirectory)), file_(std::fopen(path_.c_str(), "wb")) {}
+    : path_(UniqueName(temporaryDirectory)),
+      writeBuffer_(std::make_unique_for_overwrite<char[]>(kWriteBufferBytes)),
+      file_(std::fopen(path_.c_str(), "wb")) {
+    if (file_)
+        std::setvbuf(file_.get(), writeBuffer_.get(), _IOFBF, kWriteBufferBytes);
+}
 
 IncomingBody::~IncomingBody() {
     file_.reset();

@@ -36,6 +36,9 @@ private:
         void operator()(std::FILE* file) const { std::fclose(file); }
     };
     std::filesystem::path path_;
+    // Bodies arrive in pieces of a few KiB; gathering them spares a write call per piece.
+    // Declared before the file, which uses it until it is closed.
+    std::unique_ptr<char[]> writeBuffer_;
     std::unique_ptr<std::FILE, CloseFile> file_;
     BodyDigest digest_;
     std::string md5_;
