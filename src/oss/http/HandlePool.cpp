@@ -3,6 +3,11 @@
 #include <algorithm>
 
 namespace CloudStorage::OSS {
+namespace {
+
+constexpr long kUploadBufferBytes = 512 * 1024;
+
+}  // namespace
 
 HandlePool::HandlePool(std::uint32_t maxSize, std::int32_t connectTimeoutMs,
                        std::int32_t stallTimeoutMs, bool verifyTls)
@@ -88,6 +93,9 @@ void HandlePool::ResetToDefaults(CURL* handle) const {
     curl_easy_setopt(handle, CURLOPT_LOW_SPEED_TIME, static_cast<long>(stallTimeoutMs_ / 1000));
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYPEER, verifyTls_ ? 1L : 0L);
     curl_easy_setopt(handle, CURLOPT_SSL_VERIFYHOST, verifyTls_ ? 2L : 0L);
+    // Parts are MiB long: larger pieces mean fewer read callbacks, CRC calls and send calls
+    // per part than curl's 64 KiB default.
+    curl_easy_setopt(handle, CURLOPT_UPLOAD_BUFFERSIZE, kUploadBufferBytes);
 }
 
 }  // namespace CloudStorage::OSS
