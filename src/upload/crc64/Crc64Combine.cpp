@@ -1,5 +1,5 @@
 // Combining CRCs with 64x64 matrices over GF(2): each matrix is the operator that feeds a
-// run of zero bits through the CRC register, squared repeatedly to cover length2 in
+// run of zero bits through the CRC register; squaring and composing them covers length2 in
 // O(log length2) steps without touching the data.
 
 #include <array>
@@ -41,35 +41,47 @@ Matrix OneZeroBitOperator() {
     return odd;
 }
 
+Matrix Compose(const Matrix& outer, const Matrix& inner) {
+    Matrix composed;
+    for (std::size_t row = 0; row < composed.size(); ++row) {
+        composed[row] = Apply(outer, inner[row]);
+    }
+    return composed;
+}
+
+// The operator that feeds `length` zero bytes through the register.
+Matrix ZeroBytesOperator(std::uint64_t length) {
+    Matrix power = Square(Square(Square(OneZeroBitOperator())));  // one zero byte
+    Matrix result{};
+    bool identity = true;
+    for (;;) {
+        if ((length & 1U) != 0) {
+            result = identity ? power : Compose(power, result);
+            identity = false;
+        }
+        length >>= 1;
+        if (length == 0) {
+            return result;
+        }
+        power = Square(power);
+    }
+}
+
 }  // namespace
 
 std::uint64_t Crc64Combine(std::uint64_t crc1, std::uint64_t crc2, std::uint64_t length2) {
     if (length2 == 0) {
         return crc1;
     }
-    Matrix odd = OneZeroBitOperator();
-    Matrix even = Square(odd);  // two zero bits
-    odd = Square(even);         // four zero bits
-    // The first squaring below gives one zero byte; each further one doubles it.
-    for (;;) {
-        even = Square(odd);
-        if ((length2 & 1U) != 0) {
-            crc1 = Apply(even, crc1);
-        }
-        length2 >>= 1;
-        if (length2 == 0) {
-            break;
-        }
-        odd = Square(even);
-        if ((length2 & 1U) != 0) {
-            crc1 = Apply(odd, crc1);
-        }
-        length2 >>= 1;
-        if (length2 == 0) {
-            break;
-        }
+    // Callers combine runs of equal parts, so the operator of the last length is kept: a
+    // repeated combination costs one matrix application instead of a chain of squarings.
+    thread_local std::uint64_t cachedLength = 0;
+    thread_local Matrix cachedOperator{};
+    if (length2 != cachedLength) {
+        cachedOperator = ZeroBytesOperator(length2);
+        cachedLength = length2;
     }
-    return crc1 ^ crc2;
+    return Apply(cachedOperator, crc1) ^ crc2;
 }
 
 }  // namespace orlo::crc64
