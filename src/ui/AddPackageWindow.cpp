@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include "app/TextConversion.h"
+#include "ui/AnsiText.h"
 #include "ui/ClickNames.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/PackageChoiceRules.h"
@@ -32,10 +33,6 @@ std::optional<QString> ChooseWithSystemDialog(QWidget* owner, const QString& sta
     if (chosen.isEmpty())
         return std::nullopt;
     return chosen;
-}
-
-QString Wide(const std::string& ansi) {
-    return QString::fromStdU16String(app::AnsiToWide(ansi));
 }
 
 // The first local file among the dragged items, or empty.
@@ -76,7 +73,7 @@ void CAddPackageWindow::InitWindow() {
 
 QString CAddPackageWindow::StartFolder() const {
     if (!lastChosenPath_.empty())
-        return QFileInfo(Wide(lastChosenPath_)).absolutePath();
+        return QFileInfo(FromAnsi(lastChosenPath_)).absolutePath();
     return QDir::homePath();
 }
 
@@ -133,7 +130,7 @@ bool CAddPackageWindow::TakeFile(const QString& file) {
         return false;
     }
     lastChosenPath_ = path;
-    const QString shown = Wide(path);
+    const QString shown = FromAnsi(path);
     packagePathEdit_->setText(shown);
     packagePathEdit_->setToolTip(shown);
     return true;

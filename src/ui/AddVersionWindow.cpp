@@ -6,6 +6,7 @@
 #include <QPlainTextEdit>
 
 #include "app/TextConversion.h"
+#include "ui/AnsiText.h"
 #include "ui/ClickNames.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
@@ -30,10 +31,6 @@ BranchLook LookOf(std::int32_t branch) {
     }
 }
 
-QString Wide(const std::string& ansi) {
-    return QString::fromStdU16String(app::AnsiToWide(ansi));
-}
-
 }  // namespace
 
 CAddVersionWindow::CAddVersionWindow(std::int32_t branch, service::PackageList packages,
@@ -50,7 +47,7 @@ QString CAddVersionWindow::GetSkinFile() const {
 
 void CAddVersionWindow::InitWindow() {
     auto* titleLabel = FindControl<QLabel>(QStringLiteral("WindowTitleLabel"));
-    FindControl<QLabel>(QStringLiteral("VersionNumberLabel"))->setText(Wide(versionName_));
+    FindControl<QLabel>(QStringLiteral("VersionNumberLabel"))->setText(FromAnsi(versionName_));
     descriptionEdit_ = FindControl<QPlainTextEdit>(QStringLiteral("DescriptionEdit"));
 
     const BranchLook look = LookOf(branch_);
@@ -61,7 +58,7 @@ void CAddVersionWindow::InitWindow() {
 
     packageCombo_ = FindControl<QComboBox>(QStringLiteral("GameCombox"));
     for (const auto& package : packages_) {
-        const QString name = Wide(package->packageName);
+        const QString name = FromAnsi(package->packageName);
         packageCombo_->addItem(name, QString::number(package->packageId));
         packageCombo_->setItemData(packageCombo_->count() - 1, name, Qt::ToolTipRole);
     }

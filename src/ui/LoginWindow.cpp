@@ -14,6 +14,7 @@
 #include "platform/window/ProcessExit.h"
 #include "platform/window/SkinImage.h"
 #include "service/PasswordCredential.h"
+#include "ui/AnsiText.h"
 #include "ui/SignInWorker.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
@@ -70,8 +71,8 @@ void CLoginWindow::InitWindow() {
     userPassword_ = FindControl<QLineEdit>(QStringLiteral("UserPassword"));
     rememberName_ = FindControl<QCheckBox>(QStringLiteral("RememberName"));
     if (userConfig_.rememberMe) {
-        userName_->setText(QString::fromStdU16String(app::AnsiToWide(userConfig_.userName)));
-        userPassword_->setText(QString::fromStdU16String(app::AnsiToWide(userConfig_.password)));
+        userName_->setText(FromAnsi(userConfig_.userName));
+        userPassword_->setText(FromAnsi(userConfig_.password));
         // Through the notification, so the remember flag follows the box.
         rememberName_->setChecked(true);
     } else {

@@ -1,24 +1,25 @@
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "platform/window/WindowImplBase.h"
 #include "service/AppInformation.h"
+#include "service/ClientRequest.h"
 #include "service/PackageInformation.h"
-#include "service/VersionInformation.h"
+#include "ui/GameHeader.h"
+#include "ui/GameIconFile.h"
 #include "ui/SharedPendingPackage.h"
 #include "ui/UploadWindowOpener.h"
+#include "ui/VersionBranches.h"
 #include "ui/VersionRequest.h"
 #include "ui/WorkerThreads.h"
+#include "ui/WorkplaceTabs.h"
 
-class QAbstractButton;
 class QLabel;
-class QStackedWidget;
 
 namespace orlo::app {
 class UserConfig;
@@ -32,14 +33,15 @@ namespace orlo::ui {
 class CAddPackageWindow;
 class CPackageListUI;
 
-// "GameIcon/" beside the executable: one "<game id>.png" per game whose icon was fetched.
-std::string DefaultGameIconFolder();
-
 // The application's one main window. Created hidden at start-up; it opens the login window
 // (modally, on WM_SHOW_LOGIN which it posts to itself) and, once told that the sign-in
 // succeeded, becomes the workplace: the current game's header (name, id, icon), its packages
 // with their build states (refreshed every five minutes), package upload and deletion, and the
 // versions created on the Release, Developer and QA branches.
+//
+// The window routes messages and notifications; its three sides live in their own files: the
+// game (MainWindowGame.cpp, with GameHeader), the packages (MainWindowPackages.cpp, with
+// PackageRows) and the versions (MainWindowVersions.cpp, with VersionBranches).
 //
 // Threads: the game switch, icon fetch, deletions and the periodic refresh run on worker
 // threads that never touch a control or a field of the window; they post their results, which
@@ -97,15 +99,13 @@ private:
     void ApplyPackageStates(const PackageStates& states);
     void DeletePackage(QWidget* deleteButton);
     bool IsHeldByVersion(std::int32_t packageId) const;
-    void OnPackageDeletionRefused(std::int32_t gameId);
+    void OnPackageDeletionFailed(std::int32_t gameId, service::ResponseResult result);
     void RegisterUploadedPackage();
     void OpenUploadWindow();
 
     // The versions.
-    std::int32_t SelectedBranch() const;
     void AddVersion();
     void CreateVersion(const VersionRequest& request);
-    CPackageListUI* VersionListOf(std::int32_t branch) const;
     void DeleteVersion(QWidget* deleteButton);
     void ReleaseVersion();
 
@@ -116,20 +116,14 @@ private:
     const std::string gameIconFolder_;
     UploadWindowOpener openUploadWindow_;
 
-    QStackedWidget* versionManagerAndDeveloperTabs_ = nullptr;
-    QStackedWidget* versionManagerTabs_ = nullptr;
-    QStackedWidget* branchTabs_ = nullptr;
-    QLabel* gameNameLabel_ = nullptr;
-    QLabel* gameIdLabel_ = nullptr;
-    QLabel* gameIconLabel_ = nullptr;
+    // Bound to the skin's controls in InitWindow.
+    std::optional<WorkplaceTabs> tabs_;
+    std::optional<GameHeader> header_;
+    std::optional<VersionBranches> versionBranches_;
     QLabel* signedInLabel_ = nullptr;
     CPackageListUI* packageList_ = nullptr;
-    std::array<CPackageListUI*, 3> versionLists_{};    // by branch
-    std::array<QAbstractButton*, 3> branchOptions_{};  // by branch
 
     service::AppList games_;  // UI thread only
-    // The versions created in this run, in the order they were created. UI thread only.
-    std::vector<std::shared_ptr<service::VersionInformation>> versions_;
 
     mutable std::mutex stateMutex_;
     std::int32_t currentGameId_ = 0;      // guarded by stateMutex_

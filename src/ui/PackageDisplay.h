@@ -24,6 +24,9 @@ struct PackageDisplayRecord {
 // The text of a build state; unknown states read as "准备构建".
 std::string PackageStateText(std::int32_t packageState);
 
+// The dynamic property of a state label that carries its tone, for the skin's style sheet.
+inline constexpr char kStateToneProperty[] = "tone";
+
 // How a state is coloured: "waiting", "progress", "success" or "failure" (the skin's tones).
 const char* PackageStateTone(std::int32_t packageState);
 

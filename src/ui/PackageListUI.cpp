@@ -10,9 +10,9 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "app/TextConversion.h"
 #include "platform/window/ControlData.h"
 #include "platform/window/WindowImplBase.h"
+#include "ui/AnsiText.h"
 #include "ui/ListContainerElementUI.h"
 
 namespace orlo::ui {
@@ -21,12 +21,6 @@ namespace {
 constexpr int kRowHeight = 30;
 constexpr int kRowLeftSpacing = 5;
 constexpr int kWheelNotch = 120;  // angle delta of one notch, in eighths of a degree
-constexpr char kToneProperty[] = "tone";
-
-QString Wide(const std::string& ansi) {
-    return QString::fromStdU16String(app::AnsiToWide(ansi));
-}
-
 QString Decimal(std::int32_t value) {
     return QString::number(value);
 }
@@ -93,6 +87,13 @@ QWidget* CPackageListUI::GetItemAt(int index) const {
     return rows_[static_cast<std::size_t>(index)];
 }
 
+int CPackageListUI::IndexOf(const QString& userData) const {
+    const auto found = std::find_if(rows_.begin(), rows_.end(), [&userData](const QWidget* row) {
+        return platform::GetUserData(row) == userData;
+    });
+    return found != rows_.end() ? static_cast<int>(found - rows_.begin()) : -1;
+}
+
 bool CPackageListUI::Add(QWidget* control) {
     if (dynamic_cast<CListContainerElementUI*>(control) == nullptr)
         return false;
@@ -154,14 +155,14 @@ bool CPackageListUI::AddPackageRow(const PackageDisplayRecord& record) {
     if (row == nullptr)
         return false;
     const QString id = Decimal(record.packageId);
-    SetPartText(row, "ItemPackageNameLabel", Wide(record.name), true);
+    SetPartText(row, "ItemPackageNameLabel", FromAnsi(record.name), true);
     SetPartText(row, "ItemPackageSizeLabel", Decimal(record.sizeMiB) + QStringLiteral("MB"));
-    SetPartText(row, "ItemPackageUploadeTimeLabel", Wide(record.uploadTime));
-    SetPartText(row, "ItemPackageMD5Label", Wide(record.digest), true);
+    SetPartText(row, "ItemPackageUploadeTimeLabel", FromAnsi(record.uploadTime));
+    SetPartText(row, "ItemPackageMD5Label", FromAnsi(record.digest), true);
     SetPartText(row, "ItemPackageIDLabel", id);
-    SetPartText(row, "ItemPackageStateLabel", Wide(record.stateText));
+    SetPartText(row, "ItemPackageStateLabel", FromAnsi(record.stateText));
     if (QWidget* state = Part(row, "ItemPackageStateLabel"))
-        state->setProperty(kToneProperty, QString::fromStdString(record.stateTone));
+        state->setProperty(kStateToneProperty, QString::fromStdString(record.stateTone));
     TagButton(row, "ItemPackageDeleteBtn", id);
     platform::SetUserData(row, id);
     return AppendRow(row);
@@ -172,10 +173,10 @@ bool CPackageListUI::AddVersionRow(const service::VersionInformation& version) {
     if (row == nullptr)
         return false;
     const QString id = Decimal(version.versionId);
-    SetPartText(row, "VersionListItemNameLabel", Wide(version.versionName));
+    SetPartText(row, "VersionListItemNameLabel", FromAnsi(version.versionName));
     SetPartText(row, "VersionListItemPackageIDLabel", Decimal(version.packageId));
-    SetPartText(row, "VersionListItemDescriptionLabel", Wide(version.description), true);
-    SetPartText(row, "VersionListItemTimeLabel", Wide(UploadTimeText(version.versionTime)));
+    SetPartText(row, "VersionListItemDescriptionLabel", FromAnsi(version.description), true);
+    SetPartText(row, "VersionListItemTimeLabel", FromAnsi(UploadTimeText(version.versionTime)));
     TagButton(row, "VersionListItemPackageDeBtn", id);
     TagButton(row, "VersionListItemReleaseBtn", id);
     platform::SetUserData(row, id);

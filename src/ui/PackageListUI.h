@@ -46,6 +46,8 @@ public:
 
     int GetCount() const { return static_cast<int>(rows_.size()); }
     QWidget* GetItemAt(int index) const;
+    // The first row whose user data is `userData`; -1 when there is none.
+    int IndexOf(const QString& userData) const;
     // Appends a row; anything but a list row (or null) is refused.
     bool Add(QWidget* control);
     // Removes and deletes the row; false for null or a control that is not a row of this list.

@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 
-#include "app/TextConversion.h"
+#include "ui/AnsiText.h"
 #include "ui/ClickNames.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
@@ -22,7 +22,7 @@ QString CSelectGameWindow::GetSkinFile() const {
 void CSelectGameWindow::InitWindow() {
     gameCombo_ = FindControl<QComboBox>(QStringLiteral("GameCombox"));
     for (const auto& game : games_) {
-        const QString name = QString::fromStdU16String(app::AnsiToWide(game->gameName));
+        const QString name = FromAnsi(game->gameName);
         gameCombo_->addItem(name, QString::number(game->gameId));
         gameCombo_->setItemData(gameCombo_->count() - 1, name, Qt::ToolTipRole);
     }

@@ -9,6 +9,7 @@
 #include "app/TextConversion.h"
 #include "platform/window/WindowRegistry.h"
 #include "service/ServiceClient.h"
+#include "ui/AnsiText.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/SharedPendingPackage.h"
 #include "ui/UploadWindowObserver.h"
@@ -32,10 +33,6 @@ constexpr char16_t kAccessDeniedText[] = u"没有上传权限";
 constexpr char16_t kCancelledText[] = u"已取消";
 constexpr char16_t kErrorCodeText[] = u"错误码: ";
 constexpr char16_t kUnknownKeyText[] = u"上传凭证无效，请重新登录后再试。";
-
-QString FromAnsi(const std::string& text) {
-    return QString::fromStdU16String(app::AnsiToWide(text));
-}
 
 // "52.3%": per-mille as an unsigned value, in single precision, over ten.
 QString PercentText(std::uintptr_t perMille) {

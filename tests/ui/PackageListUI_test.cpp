@@ -108,6 +108,17 @@ TEST(PackageListUITest, RemoveAllEmptiesTheListAndRowsCanBeAddedAgain) {
     EXPECT_EQ(platform::GetUserData(list.GetItemAt(0)), QStringLiteral("9"));
 }
 
+TEST(PackageListUITest, IndexOfFindsTheFirstRowWithTheUserData) {
+    CPackageListUI list(nullptr);
+    for (int id : {7, 8, 7})
+        ASSERT_TRUE(list.AddPackageRow(Record(id)));
+    const std::pair<const char*, int> cases[] = {{"7", 0}, {"8", 1}, {"9", -1}, {"", -1}};
+    for (const auto& [userData, index] : cases)
+        EXPECT_EQ(list.IndexOf(QString::fromLatin1(userData)), index) << userData;
+    ASSERT_TRUE(list.RemoveAt(0));
+    EXPECT_EQ(list.IndexOf(QStringLiteral("7")), 1);
+}
+
 TEST(PackageListUITest, VersionRowButtonsFindTheirListFourLevelsUp) {
     CPackageListUI list(nullptr);
     list.setObjectName(QStringLiteral("VersionQAList"));

@@ -1,0 +1,34 @@
+#include "ui/GameHeader.h"
+
+#include <QLabel>
+
+#include "platform/window/SkinImage.h"
+#include "platform/window/WindowImplBase.h"
+#include "ui/AnsiText.h"
+
+namespace orlo::ui {
+namespace {
+
+constexpr char16_t kFallbackGameIcon[] = u"file='MainWindow\\res\\game.png'";
+
+}  // namespace
+
+GameHeader::GameHeader(const platform::WindowImplBase& window)
+    : name_(window.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameNameLabel"))),
+      id_(window.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameAppID"))),
+      icon_(window.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameIconLabel"))) {}
+
+void GameHeader::ShowGame(std::int32_t gameId, const std::string& name) {
+    const QString shownName = FromAnsi(name);
+    name_->setText(shownName);
+    // The tool tip shows a name too long for the header.
+    name_->setToolTip(shownName);
+    id_->setText(QString::number(gameId));
+}
+
+void GameHeader::ShowIcon(const std::string& iconPath) {
+    platform::SetBackgroundImage(
+        icon_, iconPath.empty() ? QString::fromUtf16(kFallbackGameIcon) : FromAnsi(iconPath));
+}
+
+}  // namespace orlo::ui

@@ -1,0 +1,27 @@
+#include "ui/GameIconFile.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "app/AppPaths.h"
+#include "service/GameIcon.h"
+
+namespace orlo::ui {
+
+std::string DefaultGameIconFolder() {
+    return app::GetExeDirectory() + "GameIcon/";
+}
+
+std::string GameIconFile(const std::string& developerServiceUrl, std::int32_t gameId,
+                         const std::string& iconFolder) {
+    std::error_code error;
+    std::filesystem::create_directories(iconFolder, error);
+    const std::string iconPath =
+        iconFolder + std::to_string(static_cast<std::uint32_t>(gameId)) + ".png";
+    // A game's icon is fetched once; the file stays for later runs.
+    if (std::filesystem::is_regular_file(iconPath, error))
+        return iconPath;
+    return service::FetchGameIcon(developerServiceUrl, gameId, iconFolder);
+}
+
+}  // namespace orlo::ui

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace orlo::ui {
+
+// "GameIcon/" beside the executable: one "<game id>.png" per game whose icon was fetched.
+std::string DefaultGameIconFolder();
+
+// The icon file of the game in `iconFolder` (ending with a separator), fetched from the
+// developer service unless it is already there; empty when there is none. Blocks on the
+// network: call it from a worker.
+std::string GameIconFile(const std::string& developerServiceUrl, std::int32_t gameId,
+                         const std::string& iconFolder);
+
+}  // namespace orlo::ui
