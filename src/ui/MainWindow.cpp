@@ -1,5 +1,7 @@
 #include "ui/MainWindow.h"
 
+#include <utility>
+
 #include <QAbstractButton>
 #include <QLabel>
 
@@ -10,6 +12,7 @@
 #include "ui/AddPackageWindow.h"
 #include "ui/ClickNames.h"
 #include "ui/CommonMsgbox.h"
+#include "ui/ListHeaderAlignment.h"
 #include "ui/LoginWindow.h"
 #include "ui/MainWindowInternals.h"
 #include "ui/PackageListUI.h"
@@ -22,6 +25,14 @@ using namespace main_window;
 namespace {
 
 constexpr char16_t kGameListFailedText[] = u"请求游戏列表失败，请稍候再试。";
+
+// Each list with the column header above it.
+constexpr std::pair<const char16_t*, const char16_t*> kListHeaders[] = {
+    {u"AppPackageList", u"PackageListHeader"},
+    {u"VersionReleaseList", u"ReleasePageHeader"},
+    {u"VersionDeveloperList", u"DeveloperPageHeader"},
+    {u"VersionQAList", u"QAPageHeader"},
+};
 
 }  // namespace
 
@@ -67,6 +78,10 @@ void CMainWindow::InitWindow() {
     versionBranches_.emplace(*this);
     signedInLabel_ = FindControl<QLabel>(QStringLiteral("SignedInLabel"));
     packageList_ = FindControl<CPackageListUI>(QStringLiteral("AppPackageList"));
+    for (const auto& [list, header] : kListHeaders) {
+        ListHeaderAlignment::Attach(FindControl(QString::fromUtf16(header)),
+                                    FindControl<CPackageListUI>(QString::fromUtf16(list)));
+    }
 
     addPackageWindow_ = std::make_unique<CAddPackageWindow>(pendingPackage_);
     addPackageWindow_->Create(this, QString::fromUtf16(kAddPackageWindowClassName),
