@@ -1,7 +1,11 @@
 // Renders every window of this part of the program to build/screenshots/<name>@<scale>x.png so
 // that reviewers can look at them. CTest runs the cases at 100 % and (suffix "@2x") at 200 %.
+#include <filesystem>
+#include <fstream>
+
 #include <QApplication>
 #include <QDir>
+#include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -165,6 +169,42 @@ TEST_F(ScreenshotTest, AddPackageWindow) {
         ->setText(QStringLiteral("星海远征 1.4 候选包"));
     window.FindControl<QPushButton>(QStringLiteral("SelectDirBtn"))->click();
     SaveScreenshot(window, QStringLiteral("add-package"));
+}
+
+// The chooser the add-package dialog opens; under a desktop without a platform dialog it is Qt's
+// own, which must stay readable inside the dark windows.
+TEST_F(ScreenshotTest, AddPackageFileChooser) {
+    orlo::testing::TemporaryDirectory builds;
+    std::filesystem::create_directories(builds.Path() / "archive");
+    for (const char* name : {"starsea-1.3-nightly.zip", "starsea-1.4-rc.zip", "notes.txt"})
+        std::ofstream(builds.Path() / name) << name;
+    SharedPendingPackage pending;
+    CAddPackageWindow window(pending);
+    ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kAddPackageWindowClassName), 0x86000000,
+                              platform::WS_EX_TOOLWINDOW));
+    window.ShowWindow(true, true);
+    bool shot = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* candidate : QApplication::topLevelWidgets()) {
+            auto* dialog = qobject_cast<QFileDialog*>(candidate);
+            if (dialog == nullptr || !dialog->isVisible() || shot)
+                continue;
+            shot = true;
+            dialog->resize(760, 440);
+            dialog->setDirectory(QString::fromStdString(builds.Path().string()));
+            dialog->selectFile(QStringLiteral("starsea-1.4-rc.zip"));
+            SaveScreenshot(*dialog, QStringLiteral("file-chooser"));
+            static_cast<QDialog*>(dialog)->reject();  // public as a QDialog
+        }
+        // Choosing nothing is answered with a warning.
+        if (auto* box =
+                testing::FindOpenWindow<CCommonMsgbox>(QString::fromUtf16(kMsgboxClassName)))
+            box->FindControl<QPushButton>(QStringLiteral("okButton"))->click();
+    });
+    poll.start(5);
+    window.FindControl<QPushButton>(QStringLiteral("SelectDirBtn"))->click();
+    EXPECT_TRUE(shot);
 }
 
 TEST_F(ScreenshotTest, AddVersionWindow) {

@@ -141,6 +141,7 @@ chooser=$(wait_window '^选择程序包$') || fail "no file dialog"
 eval "$(xdotool getwindowgeometry --shell "$chooser")"
 click "$chooser" 300 $((HEIGHT - 50))
 type_text "$package"
+shot file-chooser
 xdotool key Return
 wait_gone '^选择程序包$' || fail "the file dialog stayed open"
 sleep 0.3
