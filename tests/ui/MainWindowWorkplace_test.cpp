@@ -25,7 +25,6 @@
 #include "platform/window/ProcessExit.h"
 #include "platform/window/SkinImage.h"
 #include "platform/window/WindowStyle.h"
-#include "service/PasswordCredential.h"
 #include "ui/AddVersionWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PackageListUI.h"
@@ -72,11 +71,7 @@ protected:
           iconFolder_((files_.Path() / "GameIcon").string() + "/") {}
 
     void SetUp() override {
-        service::DeveloperSession session;
-        std::string error;
-        ASSERT_EQ(client_->SignIn(testing::kDemoUser, testing::kDemoPasswordDigest, session, error),
-                  service::ResponseResult::Succeeded)
-            << error;
+        ASSERT_TRUE(testing::SignInDemo(*client_));
         window_ = std::make_unique<CMainWindow>(
             *client_, config_, iconFolder_, [this](QWidget* owner, SharedPendingPackage& package) {
                 uploadOwners_.push_back(owner);

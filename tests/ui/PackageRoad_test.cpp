@@ -22,7 +22,6 @@
 #include "WindowTestSupport.h"
 #include "app/UserConfig.h"
 #include "platform/window/ControlData.h"
-#include "service/PasswordCredential.h"
 #include "ui/AddPackageWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PackageListUI.h"
@@ -77,13 +76,7 @@ protected:
     }
 
     void SetUp() override {
-        service::DeveloperSession session;
-        std::string error;
-        ASSERT_EQ(client_->SignIn(orlo::testing::kDemoUser,
-                                  service::MakePasswordCredential(orlo::testing::kDemoPassword),
-                                  session, error),
-                  service::ResponseResult::Succeeded)
-            << error;
+        ASSERT_TRUE(orlo::testing::SignInDemo(*client_));
         // The program's own upload window opens on a chosen package.
         mainWindow_ = std::make_unique<CMainWindow>(*client_, config_,
                                                     (files_.Path() / "GameIcon").string() + "/");

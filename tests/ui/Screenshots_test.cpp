@@ -121,10 +121,7 @@ TEST_F(ScreenshotTest, MessageBoxes) {
 TEST_F(ScreenshotTest, MainWindowWithPackagesAndVersions) {
     auto& server = orlo::testing::SharedDevServer();
     auto client = testing::MakeServiceClient(server.PlatformUrl());
-    service::DeveloperSession session;
-    std::string error;
-    ASSERT_EQ(client->SignIn(testing::kDemoUser, testing::kDemoPasswordDigest, session, error),
-              service::ResponseResult::Succeeded);
+    ASSERT_TRUE(testing::SignInDemo(*client));
     CMainWindow mainWindow(*client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
     ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
                                   platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "service/MachineIdentity.h"
+#include "service/PasswordCredential.h"
 
 namespace orlo::testing {
 
@@ -14,6 +15,16 @@ std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& acc
     endpoints.developerServiceUrl = accountUrl;
     endpoints.machineCredential = [] { return service::MakeMachineCredential("0A1B2C3D4E5F"); };
     return std::make_unique<service::ServiceClient>(std::move(endpoints));
+}
+
+::testing::AssertionResult SignInDemo(service::ServiceClient& client) {
+    service::DeveloperSession session;
+    std::string error;
+    if (client.SignIn(kDemoUser, service::MakePasswordCredential(kDemoPassword), session, error) !=
+        service::ResponseResult::Succeeded) {
+        return ::testing::AssertionFailure() << "the demo sign-in failed: " << error;
+    }
+    return ::testing::AssertionSuccess();
 }
 
 std::string ClosedLoopbackUrl() {

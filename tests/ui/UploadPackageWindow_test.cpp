@@ -22,7 +22,6 @@
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
 #include "oss/http/TransferCallbacks.h"
-#include "service/PasswordCredential.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/SharedPendingPackage.h"
 #include "ui/UploadWindowObserver.h"
@@ -152,13 +151,7 @@ protected:
         bed_ = std::make_unique<StorageTestBed>();
         bed_->Server().ExportServiceAddresses();
         client_ = orlo::testing::MakeServiceClient(bed_->Server().PlatformUrl());
-        service::DeveloperSession session;
-        std::string errorText;
-        ASSERT_EQ(client_->SignIn(orlo::testing::kDemoUser,
-                                  service::MakePasswordCredential(orlo::testing::kDemoPassword),
-                                  session, errorText),
-                  service::ResponseResult::Succeeded)
-            << errorText;
+        ASSERT_TRUE(orlo::testing::SignInDemo(*client_));
     }
     static void TearDownTestSuite() {
         client_.reset();

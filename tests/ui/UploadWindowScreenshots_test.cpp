@@ -13,7 +13,6 @@
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
 #include "oss/http/TransferCallbacks.h"
-#include "service/PasswordCredential.h"
 #include "ui/SharedPendingPackage.h"
 #include "ui/UploadPackageWindow.h"
 
@@ -48,13 +47,7 @@ TEST(UploadWindowScreenshotTest, CheckingAndUploading) {
     auto& server = orlo::testing::SharedDevServer();
     server.ExportServiceAddresses();
     auto client = orlo::testing::MakeServiceClient(server.PlatformUrl());
-    service::DeveloperSession session;
-    std::string error;
-    ASSERT_EQ(client->SignIn(orlo::testing::kDemoUser,
-                             service::MakePasswordCredential(orlo::testing::kDemoPassword), session,
-                             error),
-              service::ResponseResult::Succeeded)
-        << error;
+    ASSERT_TRUE(orlo::testing::SignInDemo(*client));
 
     orlo::testing::TemporaryDirectory directory;
     const auto file = directory.Path() / "starsea-nightly.zip";
