@@ -30,10 +30,10 @@ std::uint64_t Crc64Of(const std::string& bytes) {
     return lzma_crc64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
 }
 
-std::size_t FilesUnder(const std::filesystem::path& directory) {
+std::size_t FilesUnder(const std::filesystem::path& directory, const std::string& extension) {
     std::size_t count = 0;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-        count += entry.is_regular_file() ? 1 : 0;
+        count += entry.is_regular_file() && entry.path().extension() == extension ? 1 : 0;
     return count;
 }
 
@@ -68,6 +68,11 @@ TEST(ObjectStoreTest, ObjectsAndUnfinishedUploadsSurviveARestart) {
     EXPECT_EQ(parts[0].size, 200u);
     EXPECT_FALSE(reopened.FindUpload("other-bucket", uploadId));
     EXPECT_FALSE(reopened.FindUpload("bucket-qv-game", "../../etc"));
+
+    // The parts read back after the restart complete the upload.
+    const auto completed = reopened.Complete(*upload, {{3, parts[0].eTag}}, 0, 300);
+    ASSERT_TRUE(std::holds_alternative<ObjectStore::StoredObject>(completed));
+    EXPECT_EQ(Contents(std::get<ObjectStore::StoredObject>(completed)), std::string(200, 'p'));
 }
 
 TEST(ObjectStoreTest, CompleteChecksOrderPartsAndSizesBeforeAssembling) {
@@ -131,8 +136,10 @@ TEST(ObjectStoreTest, CompletedUploadKeepsItsPartsAndSurvivesARestart) {
         eTag = object.eTag;
         EXPECT_EQ(eTag.substr(eTag.size() - 2), "-4");
     }
-    // The chosen part files and the object record remain: nothing of the upload or part 9.
-    EXPECT_EQ(FilesUnder(directory.Path()), bytes.size() + 1);
+    // The chosen parts' data and records and the object record remain: nothing of the upload's
+    // record or of part 9.
+    EXPECT_EQ(FilesUnder(directory.Path(), ".data"), bytes.size());
+    EXPECT_EQ(FilesUnder(directory.Path(), ".json"), bytes.size() + 1);
 
     ObjectStore reopened(directory.Path());
     const auto object = reopened.FindObject("bucket-qv-game", "big.zip");
@@ -187,11 +194,12 @@ TEST(ObjectStoreTest, ReplacingOrDeletingAnObjectRemovesTheDataItNoLongerUses) {
         const auto found = store.FindObject("bucket-qv-game", "k.zip");
         ASSERT_TRUE(found);
         EXPECT_EQ(Contents(*found), step.bytes);
-        EXPECT_EQ(FilesUnder(directory.Path()), 2u);  // the record and one data file
+        EXPECT_EQ(FilesUnder(directory.Path(), ".data"), 1u);
     }
     EXPECT_TRUE(store.DeleteObject("bucket-qv-game", "k.zip"));
     EXPECT_FALSE(store.FindObject("bucket-qv-game", "k.zip"));
-    EXPECT_EQ(FilesUnder(directory.Path()), 0u);
+    EXPECT_EQ(FilesUnder(directory.Path(), ".data"), 0u);
+    EXPECT_EQ(FilesUnder(directory.Path(), ".json"), 0u);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 
 #include <openssl/evp.h>
@@ -350,27 +351,36 @@ std::optional<ObjectStore::StoredPart> ObjectStore::PutPart(const Upload& upload
     if (!WriteFileAtomically(directory / (PartFileStem(partNumber) + ".json"), PartJson(part))) {
         return std::nullopt;
     }
+    if (auto* known = PartsLocked(upload))
+        (*known)[partNumber] = part;
     return part;
 }
 
 std::vector<ObjectStore::StoredPart> ObjectStore::ListParts(const Upload& upload) const {
     std::lock_guard lock(mutex_);
-    return ListPartsLocked(upload);
+    std::vector<StoredPart> parts;
+    if (const auto* known = PartsLocked(upload)) {
+        for (const auto& [number, part] : *known)
+            parts.push_back(part);
+    }
+    return parts;
 }
 
-std::vector<ObjectStore::StoredPart> ObjectStore::ListPartsLocked(const Upload& upload) const {
-    std::vector<StoredPart> parts;
+std::map<int, ObjectStore::StoredPart>* ObjectStore::PartsLocked(const Upload& upload) const {
+    if (const auto known = parts_.find(upload.uploadId); known != parts_.end())
+        return &known->second;
+    std::map<int, StoredPart> parts;
     std::error_code error;
     for (const auto& entry : fs::directory_iterator(UploadDirectory(upload.uploadId), error)) {
         const std::string name = entry.path().filename().string();
         if (name.rfind("part-", 0) != 0 || entry.path().extension() != ".json")
             continue;
         if (auto part = ReadPart(entry.path()))
-            parts.push_back(*part);
+            parts[part->partNumber] = *part;
     }
-    std::sort(parts.begin(), parts.end(),
-              [](const StoredPart& a, const StoredPart& b) { return a.partNumber < b.partNumber; });
-    return parts;
+    if (error)
+        return nullptr;
+    return &(parts_[upload.uploadId] = std::move(parts));
 }
 
 std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Complete(
@@ -381,17 +391,21 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
     }
     // One lock throughout, so no part changes between the checks and the move.
     std::lock_guard lock(mutex_);
-    const std::vector<StoredPart> stored = ListPartsLocked(upload);
-    std::map<int, StoredPart> byNumber;
-    for (const StoredPart& part : stored)
-        byNumber[part.partNumber] = part;
+    static const std::map<int, StoredPart> kNoParts;
+    const auto* known = PartsLocked(upload);
+    const std::map<int, StoredPart>& byNumber = known ? *known : kNoParts;
     for (std::size_t i = 1; i < choices.size(); ++i) {
         if (choices[i].partNumber <= choices[i - 1].partNumber) {
             return Refusal{400, "InvalidPartOrder",
                            "The list of parts was not in ascending order."};
         }
     }
+    // One listing of the upload folder stands in for a look at each chosen part's data.
     const fs::path uploadDirectory = UploadDirectory(upload.uploadId);
+    std::set<std::string> files;
+    std::error_code listError;
+    for (const auto& entry : fs::directory_iterator(uploadDirectory, listError))
+        files.insert(entry.path().filename().string());
     std::vector<StoredPart> chosen;
     for (std::size_t i = 0; i < choices.size(); ++i) {
         const auto found = byNumber.find(choices[i].partNumber);
@@ -404,11 +418,8 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
             return Refusal{400, "EntityTooSmall",
                            "Your proposed upload is smaller than the minimum allowed size."};
         }
-        std::error_code error;
-        if (!fs::is_regular_file(
-                uploadDirectory / (PartFileStem(found->second.partNumber) + ".data"), error)) {
+        if (files.count(PartFileStem(found->second.partNumber) + ".data") == 0)
             return Refusal{400, "InvalidPart", "A part's data is missing."};
-        }
         chosen.push_back(found->second);
     }
 
@@ -453,21 +464,23 @@ std::variant<ObjectStore::StoredObject, ObjectStore::Refusal> ObjectStore::Compl
         return Refusal{500, "InternalError", "Cannot store the object."};
     }
     RemoveReplacedData(previous, object);
-    // What the object does not use: parts not chosen, the records of the upload and its parts.
-    for (const auto& entry : fs::directory_iterator(partsDirectory, error)) {
-        const bool used =
-            std::any_of(object.segments.begin(), object.segments.end(),
-                        [&](const DataSegment& segment) { return segment.file == entry.path(); });
-        if (!used) {
-            std::error_code ignored;
-            fs::remove(entry.path(), ignored);
-        }
+    // The chosen parts' records stay beside their data; the rest goes: parts not chosen and the
+    // upload's record.
+    for (const StoredPart& part : chosen) {
+        files.erase(PartFileStem(part.partNumber) + ".data");
+        files.erase(PartFileStem(part.partNumber) + ".json");
     }
+    for (const std::string& name : files) {
+        std::error_code ignored;
+        fs::remove(partsDirectory / name, ignored);
+    }
+    parts_.erase(upload.uploadId);
     return object;
 }
 
 bool ObjectStore::AbortUpload(const Upload& upload) {
     std::lock_guard lock(mutex_);
+    parts_.erase(upload.uploadId);
     std::error_code ignored;
     return fs::remove_all(UploadDirectory(upload.uploadId), ignored) > 0;
 }

@@ -17,8 +17,9 @@ namespace orlo::devserver {
 // Objects and multipart uploads as files under <data>/storage, so they survive a restart:
 //   buckets/<bucket>/objects/<sha1 of key>.json (key, size, ETag, CRC-64, type, segments)
 //   buckets/<bucket>/objects/<sha1 of key>.data: the bytes of an object stored whole
-//   buckets/<bucket>/objects/<sha1 of key>-<upload id>.parts/: the part files of a completed
-//     upload, which stay where they are and are read in turn as the object's bytes
+//   buckets/<bucket>/objects/<sha1 of key>-<upload id>.parts/: the chosen part files and
+//     records of a completed upload, which stay where they are; the data files are read in
+//     turn as the object's bytes
 //   uploads/<upload id>/upload.json, part-<n>.data and part-<n>.json
 // Bodies arrive in temporary files and are renamed into place, so storing never copies bytes.
 // Thread-safe. A download that overlaps the replacement of its object may end early.
@@ -88,7 +89,9 @@ public:
 private:
     std::filesystem::path ObjectBase(const std::string& bucket, const std::string& key) const;
     std::filesystem::path UploadDirectory(const std::string& uploadId) const;
-    std::vector<StoredPart> ListPartsLocked(const Upload& upload) const;
+    // The upload's part records, read from disk the first time after a start; null when the
+    // upload has no folder.
+    std::map<int, StoredPart>* PartsLocked(const Upload& upload) const;
     std::optional<StoredObject> ReadObjectLocked(const std::filesystem::path& base) const;
     // Removes what `previous` stored that `current` no longer refers to.
     void RemoveReplacedData(const std::optional<StoredObject>& previous,
@@ -96,6 +99,9 @@ private:
 
     std::filesystem::path root_;
     mutable std::mutex mutex_;
+    // Part records by upload id, kept beside their files so that completing a large upload
+    // does not read a file per part. Guarded by mutex_.
+    mutable std::map<std::string, std::map<int, StoredPart>> parts_;
 };
 
 }  // namespace orlo::devserver
