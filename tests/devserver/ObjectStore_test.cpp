@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 #include <lzma.h>
 
@@ -30,10 +31,14 @@ std::uint64_t Crc64Of(const std::string& bytes) {
     return lzma_crc64(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size(), 0);
 }
 
-std::size_t FilesUnder(const std::filesystem::path& directory, const std::string& extension) {
+// Files with the extension where the store keeps objects and uploads; data it no longer uses
+// leaves these folders at once and is deleted later.
+std::size_t FilesUnder(const std::filesystem::path& root, const std::string& extension) {
     std::size_t count = 0;
-    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
-        count += entry.is_regular_file() && entry.path().extension() == extension ? 1 : 0;
+    for (const char* folder : {"buckets", "uploads"}) {
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(root / folder))
+            count += entry.is_regular_file() && entry.path().extension() == extension ? 1 : 0;
+    }
     return count;
 }
 
@@ -161,7 +166,8 @@ TEST(ObjectStoreTest, CompletedUploadKeepsItsPartsAndSurvivesARestart) {
 
 TEST(ObjectStoreTest, ReplacingOrDeletingAnObjectRemovesTheDataItNoLongerUses) {
     testing::TemporaryDirectory directory;
-    ObjectStore store(directory.Path());
+    auto owner = std::make_unique<ObjectStore>(directory.Path());
+    ObjectStore& store = *owner;
     const auto completeUpload = [&store](const std::string& bytes) {
         const auto upload = store.InitiateUpload("bucket-qv-game", "k.zip", "", {});
         IncomingBody part(store.TemporaryDirectory());
@@ -200,6 +206,10 @@ TEST(ObjectStoreTest, ReplacingOrDeletingAnObjectRemovesTheDataItNoLongerUses) {
     EXPECT_FALSE(store.FindObject("bucket-qv-game", "k.zip"));
     EXPECT_EQ(FilesUnder(directory.Path(), ".data"), 0u);
     EXPECT_EQ(FilesUnder(directory.Path(), ".json"), 0u);
+    // The store finishes its deletions before it goes.
+    const std::filesystem::path temporary = store.TemporaryDirectory();
+    owner.reset();
+    EXPECT_TRUE(std::filesystem::is_empty(temporary));
 }
 
 }  // namespace

@@ -26,6 +26,8 @@ std::string Sha1Hex(const std::string& text) {
     return UpperHex(std::string(reinterpret_cast<const char*>(digest), length));
 }
 
+constexpr const char* kDiscardedPrefix = "discarded-";
+
 std::string NewUploadId() {
     unsigned char bytes[16];
     RAND_bytes(bytes, sizeof bytes);
@@ -213,6 +215,12 @@ ObjectStore::ObjectStore(fs::path root) : root_(std::move(root)) {
     fs::create_directories(root_ / "buckets");
     fs::create_directories(root_ / "uploads");
     fs::create_directories(TemporaryDirectory());
+    // What a previous run moved aside but did not get to delete.
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(TemporaryDirectory(), error)) {
+        if (entry.path().filename().string().rfind(kDiscardedPrefix, 0) == 0)
+            reaper_.Delete(entry.path());
+    }
 }
 
 fs::path ObjectStore::ObjectBase(const std::string& bucket, const std::string& key) const {
@@ -280,14 +288,21 @@ void ObjectStore::RemoveReplacedData(const std::optional<StoredObject>& previous
                                      const StoredObject& current) {
     if (!previous)
         return;
-    std::error_code ignored;
-    for (const DataSegment& old : previous->segments) {
-        const fs::path holder = HolderOf(old);
-        const bool kept =
-            std::any_of(current.segments.begin(), current.segments.end(),
-                        [&](const DataSegment& segment) { return HolderOf(segment) == holder; });
-        if (!kept)
-            fs::remove_all(holder, ignored);
+    std::set<fs::path> kept;
+    for (const DataSegment& segment : current.segments)
+        kept.insert(HolderOf(segment));
+    std::set<fs::path> unused;
+    for (const DataSegment& segment : previous->segments) {
+        if (fs::path holder = HolderOf(segment); kept.count(holder) == 0)
+            unused.insert(std::move(holder));
+    }
+    for (const fs::path& holder : unused) {
+        // Moved aside at once, freed later: deleting a GiB takes long enough to be felt.
+        const fs::path aside = TemporaryDirectory() / (kDiscardedPrefix + NewUploadId());
+        std::error_code error;
+        fs::rename(holder, aside, error);
+        if (!error)
+            reaper_.Delete(aside);
     }
 }
 

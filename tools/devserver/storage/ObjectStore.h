@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "storage/DataReaper.h"
 #include "storage/IncomingBody.h"
 #include "storage/ObjectData.h"
 
@@ -102,6 +103,8 @@ private:
     // Part records by upload id, kept beside their files so that completing a large upload
     // does not read a file per part. Guarded by mutex_.
     mutable std::map<std::string, std::map<int, StoredPart>> parts_;
+    std::uint64_t discarded_ = 0;  // names data moved aside for the reaper; guarded by mutex_
+    DataReaper reaper_;            // last: finishes its deletions before the rest goes
 };
 
 }  // namespace orlo::devserver

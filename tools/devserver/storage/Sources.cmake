@@ -2,6 +2,7 @@ set(ORLO_DEVSERVER_STORAGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/BodyDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionReset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Crc64Combine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DataReaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorDocument.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FaultInjector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/HttpDate.cpp
