@@ -22,7 +22,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-"$devserver" --data-dir "$work/data" --platform-port 0 --storage-port 0 --quiet \
+"$devserver" --data-dir "$work/data" --platform-port 0 --storage-port 0 --quiet --etag-from-crc64 \
     > "$work/server.out" &
 server_pid=$!
 for _ in $(seq 100); do grep -q ready "$work/server.out" 2>/dev/null && break; sleep 0.1; done

@@ -42,6 +42,18 @@ std::size_t FilesUnder(const std::filesystem::path& root, const std::string& ext
     return count;
 }
 
+TEST(IncomingBodyTest, ETagIsTheMd5OrElseTheCrc64AndSize) {
+    orlo::testing::TemporaryDirectory directory;
+    IncomingBody withMd5(directory.Path());
+    Fill(withMd5, "abc");
+    EXPECT_EQ(withMd5.ETag(), "900150983CD24FB0D6963F7D28E17F72");
+
+    IncomingBody withoutMd5(directory.Path(), false);
+    Fill(withoutMd5, "abc");
+    EXPECT_TRUE(withoutMd5.Md5().empty());
+    EXPECT_EQ(withoutMd5.ETag(), "2CD8094A1A2776270000000000000003");
+}
+
 TEST(ObjectStoreTest, ObjectsAndUnfinishedUploadsSurviveARestart) {
     testing::TemporaryDirectory directory;
     std::string uploadId;

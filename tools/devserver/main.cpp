@@ -11,8 +11,8 @@
 #include <thread>
 #include <vector>
 
-#include <CLI/CLI.hpp>
 #include <httplib.h>
+#include <CLI/CLI.hpp>
 
 #include "platform/PlatformService.h"
 #include "storage/StorageService.h"
@@ -24,12 +24,15 @@ httplib::Server* gStorageServer = nullptr;
 
 void StopOnSignal(int) {
     // httplib's stop() only flips flags and shuts the listening socket down.
-    if (gPlatformServer) gPlatformServer->stop();
-    if (gStorageServer) gStorageServer->stop();
+    if (gPlatformServer)
+        gPlatformServer->stop();
+    if (gStorageServer)
+        gStorageServer->stop();
 }
 
 int Bind(httplib::Server& server, const std::string& host, int port) {
-    return port == 0 ? server.bind_to_any_port(host) : (server.bind_to_port(host, port) ? port : -1);
+    return port == 0 ? server.bind_to_any_port(host)
+                     : (server.bind_to_port(host, port) ? port : -1);
 }
 
 }  // namespace
@@ -44,6 +47,7 @@ int main(int argc, char** argv) {
     double buildStepSeconds = 20.0;
     bool failBuilds = false;
     std::vector<std::string> storageKeys;
+    bool etagsFromCrc64 = false;
     // The last --data-dir wins, so a wrapper's default can be overridden (restart tests).
     app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -57,6 +61,8 @@ int main(int argc, char** argv) {
     app.add_option(
         "--storage-key", storageKeys,
         "Long-term storage key ID:SECRET accepted without a security token (repeatable)");
+    app.add_flag("--etag-from-crc64", etagsFromCrc64,
+                 "Make storage ETags from the CRC-64 and size instead of the MD5 (less CPU)");
     CLI11_PARSE(app, argc, argv);
     std::map<std::string, std::string> longTermStorageKeys;
     for (const std::string& key : storageKeys) {
@@ -92,7 +98,8 @@ int main(int argc, char** argv) {
     orlo::devserver::StorageService storage({.dataDirectory = dataDir,
                                              .keys = platform.Keys(),
                                              .logRequests = !quiet,
-                                             .longTermKeys = longTermStorageKeys});
+                                             .longTermKeys = longTermStorageKeys,
+                                             .contentMd5ETags = !etagsFromCrc64});
     platform.Register(platformServer);
     storage.Register(storageServer);
 

@@ -4,17 +4,23 @@
 
 namespace orlo::devserver {
 
-BodyDigest::BodyDigest() : md5_(EVP_MD_CTX_new()) {
-    EVP_DigestInit_ex(md5_.get(), EVP_md5(), nullptr);
+BodyDigest::BodyDigest(bool withMd5) {
+    if (withMd5) {
+        md5_.reset(EVP_MD_CTX_new());
+        EVP_DigestInit_ex(md5_.get(), EVP_md5(), nullptr);
+    }
 }
 
 void BodyDigest::Update(const char* data, std::size_t length) {
-    EVP_DigestUpdate(md5_.get(), data, length);
+    if (md5_)
+        EVP_DigestUpdate(md5_.get(), data, length);
     crc64_ = lzma_crc64(reinterpret_cast<const std::uint8_t*>(data), length, crc64_);
     size_ += length;
 }
 
 std::string BodyDigest::FinishMd5() {
+    if (!md5_)
+        return {};
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     EVP_DigestFinal_ex(md5_.get(), digest, &length);

@@ -9,15 +9,15 @@
 
 namespace orlo::devserver {
 
-// MD5 and CRC-64 of a body fed in pieces. The CRC comes from liblzma, so the stand-in checks
-// the client's CRC code against an independent implementation.
+// MD5 (optional) and CRC-64 of a body fed in pieces. The CRC comes from liblzma, so the stand-in
+// checks the client's CRC code against an independent implementation.
 class BodyDigest {
 public:
-    BodyDigest();
+    explicit BodyDigest(bool withMd5 = true);
     void Update(const char* data, std::size_t length);
     std::uint64_t Crc64() const { return crc64_; }
     std::uint64_t Size() const { return size_; }
-    // 16 raw bytes; call once, at the end.
+    // 16 raw bytes, or empty without MD5; call once, at the end.
     std::string FinishMd5();
 
 private:

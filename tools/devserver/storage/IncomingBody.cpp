@@ -1,6 +1,7 @@
 #include "storage/IncomingBody.h"
 
 #include <atomic>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -16,10 +17,11 @@ std::filesystem::path UniqueName(const std::filesystem::path& directory) {
 
 }  // namespace
 
-IncomingBody::IncomingBody(const std::filesystem::path& temporaryDirectory)
+IncomingBody::IncomingBody(const std::filesystem::path& temporaryDirectory, bool withMd5)
     : path_(UniqueName(temporaryDirectory)),
       writeBuffer_(std::make_unique_for_overwrite<char[]>(kWriteBufferBytes)),
-      file_(std::fopen(path_.c_str(), "wb")) {
+      file_(std::fopen(path_.c_str(), "wb")),
+      digest_(withMd5) {
     if (file_)
         std::setvbuf(file_.get(), writeBuffer_.get(), _IOFBF, kWriteBufferBytes);
 }
@@ -46,6 +48,16 @@ bool IncomingBody::Finish() {
     file_.reset();
     md5_ = digest_.FinishMd5();
     return flushed;
+}
+
+std::string IncomingBody::ETag() const {
+    if (!md5_.empty())
+        return UpperHex(md5_);
+    char text[33];
+    std::snprintf(text, sizeof text, "%016llX%016llX",
+                  static_cast<unsigned long long>(digest_.Crc64()),
+                  static_cast<unsigned long long>(digest_.Size()));
+    return text;
 }
 
 bool IncomingBody::MoveTo(const std::filesystem::path& target) {

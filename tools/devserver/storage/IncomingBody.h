@@ -14,7 +14,9 @@ namespace orlo::devserver {
 // memory stays bounded whatever its size. The file is removed unless it is moved into place.
 class IncomingBody {
 public:
-    explicit IncomingBody(const std::filesystem::path& temporaryDirectory);
+    // Without MD5 the ETag is made of the CRC-64 and the size, which saves the store an MD5 pass
+    // over every body; clients treat ETags as opaque either way.
+    explicit IncomingBody(const std::filesystem::path& temporaryDirectory, bool withMd5 = true);
     ~IncomingBody();
     IncomingBody(const IncomingBody&) = delete;
     IncomingBody& operator=(const IncomingBody&) = delete;
@@ -26,7 +28,8 @@ public:
 
     std::uint64_t Size() const { return digest_.Size(); }
     std::uint64_t Crc64() const { return digest_.Crc64(); }
-    const std::string& Md5() const { return md5_; }  // raw bytes, after Finish
+    const std::string& Md5() const { return md5_; }  // raw bytes, after Finish; may be empty
+    std::string ETag() const;                        // after Finish
 
     // Renames the file to `target` (replacing it); false when that fails.
     bool MoveTo(const std::filesystem::path& target);

@@ -99,7 +99,7 @@ void UploadPart(StorageContext& context, StorageExchange& exchange) {
         exchange.response.set_header("Connection", "close");
         return;
     }
-    IncomingBody body(context.store.TemporaryDirectory());
+    IncomingBody body(context.store.TemporaryDirectory(), context.contentMd5ETags);
     switch (ReadBody(context, exchange, body)) {
         case BodyReadResult::Cut:
             return;

@@ -35,7 +35,7 @@ void AnswerStoredBody(StorageContext& context, StorageExchange& exchange, const 
 void PutObject(StorageContext& context, StorageExchange& exchange) {
     if (RefuseOversizedBody(context, exchange))
         return;
-    IncomingBody body(context.store.TemporaryDirectory());
+    IncomingBody body(context.store.TemporaryDirectory(), context.contentMd5ETags);
     switch (ReadBody(context, exchange, body)) {
         case BodyReadResult::Cut:
             return;

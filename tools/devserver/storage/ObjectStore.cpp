@@ -242,7 +242,7 @@ std::optional<ObjectStore::StoredObject> ObjectStore::PutObject(
     std::int64_t now) {
     StoredObject object{.key = key,
                         .size = body.Size(),
-                        .eTag = UpperHex(body.Md5()),
+                        .eTag = body.ETag(),
                         .crc64 = body.Crc64(),
                         .contentType = contentType,
                         .lastModified = now,
@@ -353,7 +353,7 @@ std::optional<ObjectStore::StoredPart> ObjectStore::PutPart(const Upload& upload
                                                             IncomingBody& body, std::int64_t now) {
     const StoredPart part{.partNumber = partNumber,
                           .size = body.Size(),
-                          .eTag = UpperHex(body.Md5()),
+                          .eTag = body.ETag(),
                           .crc64 = body.Crc64(),
                           .lastModified = now};
     const fs::path directory = UploadDirectory(upload.uploadId);

@@ -19,6 +19,7 @@ struct StorageContext {
     FaultInjector& faults;
     std::uint64_t maxObjectBytes;
     std::uint64_t minPartBytes;
+    bool contentMd5ETags;
 };
 
 // One request and its answer while it is being served.

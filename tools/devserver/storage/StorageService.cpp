@@ -47,7 +47,8 @@ struct StorageService::Impl {
         : options(std::move(storageOptions)),
           store(options.dataDirectory / "storage"),
           keys(options.longTermKeys, options.keys),
-          context{store, faults, options.maxObjectBytes, options.minPartBytes} {}
+          context{store, faults, options.maxObjectBytes, options.minPartBytes,
+                  options.contentMd5ETags} {}
 
     void Serve(const httplib::Request& request, httplib::Response& response,
                const httplib::ContentReader* reader);

@@ -22,6 +22,9 @@ struct StorageOptions {
     std::uint64_t maxObjectBytes = 5ULL << 30;
     // Smallest part allowed anywhere but last in a completed upload (EntityTooSmall below).
     std::uint64_t minPartBytes = 100 * 1024;
+    // ETags are the body's MD5, as object stores usually make them; without, they come from the
+    // CRC-64 and size, which spares the store an MD5 pass (benchmarks share the machine with it).
+    bool contentMd5ETags = true;
 };
 
 // The stand-in object store: the REST operations of the upload path over files in the data
