@@ -1,9 +1,10 @@
 #include "oss/model/InitiateMultipartUploadResult.h"
 
+#include <utility>
+
 #include <tinyxml2.h>
 
 #include "oss/model/XmlText.h"
-#include "oss/utils/Utils.h"
 
 namespace CloudStorage::OSS {
 
@@ -15,12 +16,11 @@ InitiateMultipartUploadResult InitiateMultipartUploadResult::Parse(const std::st
     const tinyxml2::XMLElement* root = xml.RootElement();
     if (!RootNameMatches(root, "InitiateMultipartUploadResult"))
         return result;
-    result.encodingType = ChildText(*root, "EncodingType");
-    result.bucket = ChildText(*root, "Bucket");
-    result.key = ChildText(*root, "Key");
-    if (IsUrlEncoding(result.encodingType))
-        result.key = StorageUrlDecode(result.key);
-    result.uploadId = ChildText(*root, "UploadId");
+    UploadNames names = ReadUploadNames(*root);
+    result.encodingType = std::move(names.encodingType);
+    result.bucket = std::move(names.bucket);
+    result.key = std::move(names.key);
+    result.uploadId = std::move(names.uploadId);
     result.parseDone = true;
     return result;
 }

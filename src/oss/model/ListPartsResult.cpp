@@ -1,5 +1,7 @@
 #include "oss/model/ListPartsResult.h"
 
+#include <utility>
+
 #include <tinyxml2.h>
 
 #include "oss/model/XmlText.h"
@@ -15,12 +17,11 @@ ListPartsResult ListPartsResult::Parse(const std::string& document) {
     const tinyxml2::XMLElement* root = xml.RootElement();
     if (!RootNameMatches(root, "ListPartsResult"))
         return result;
-    result.encodingType = ChildText(*root, "EncodingType");
-    result.bucket = ChildText(*root, "Bucket");
-    result.key = ChildText(*root, "Key");
-    if (IsUrlEncoding(result.encodingType))
-        result.key = StorageUrlDecode(result.key);
-    result.uploadId = ChildText(*root, "UploadId");
+    UploadNames names = ReadUploadNames(*root);
+    result.encodingType = std::move(names.encodingType);
+    result.bucket = std::move(names.bucket);
+    result.key = std::move(names.key);
+    result.uploadId = std::move(names.uploadId);
     result.partNumberMarker = static_cast<std::uint32_t>(ChildUnsigned(*root, "PartNumberMarker"));
     result.nextPartNumberMarker =
         static_cast<std::uint32_t>(ChildUnsigned(*root, "NextPartNumberMarker"));

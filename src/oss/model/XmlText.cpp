@@ -55,4 +55,14 @@ bool IsUrlEncoding(const std::string& encodingType) {
     return ToLower(encodingType).starts_with("url");
 }
 
+UploadNames ReadUploadNames(const tinyxml2::XMLElement& root) {
+    UploadNames names{.encodingType = ChildText(root, "EncodingType"),
+                      .bucket = ChildText(root, "Bucket"),
+                      .key = ChildText(root, "Key"),
+                      .uploadId = ChildText(root, "UploadId")};
+    if (IsUrlEncoding(names.encodingType))
+        names.key = StorageUrlDecode(names.key);
+    return names;
+}
+
 }  // namespace CloudStorage::OSS

@@ -28,4 +28,14 @@ bool RootNameMatches(const tinyxml2::XMLElement* root, const char* expected);
 // "EncodingType" values beginning with "url" (any case) mean percent-encoded names.
 bool IsUrlEncoding(const std::string& encodingType);
 
+// The members that name a multipart upload in its result documents; the key is decoded when
+// the document says it is percent-encoded.
+struct UploadNames {
+    std::string encodingType;
+    std::string bucket;
+    std::string key;
+    std::string uploadId;
+};
+UploadNames ReadUploadNames(const tinyxml2::XMLElement& root);
+
 }  // namespace CloudStorage::OSS
