@@ -92,23 +92,9 @@ void UploadPart(StorageContext& context, StorageExchange& exchange) {
     const auto upload = FindUploadOrFail(context, exchange);
     if (!upload)
         return;
-    const std::string declared = exchange.request.get_header_value("Content-Length");
-    if (!declared.empty() && std::stoull(declared) > context.maxObjectBytes) {
-        exchange.Fail(400, "EntityTooLarge",
-                      "Your proposed upload exceeds the maximum allowed size.");
-        exchange.response.set_header("Connection", "close");
-        return;
-    }
     IncomingBody body(context.store.TemporaryDirectory(), context.contentMd5ETags);
-    switch (ReadBody(context, exchange, body)) {
-        case BodyReadResult::Cut:
-            return;
-        case BodyReadResult::Failed:
-            exchange.Fail(500, "InternalError", "The part could not be stored.");
-            return;
-        case BodyReadResult::Complete:
-            break;
-    }
+    if (!ReceiveBody(context, exchange, body, "The part could not be stored."))
+        return;
     const auto part = context.store.PutPart(*upload, *partNumber, body, exchange.now);
     if (!part) {
         exchange.Fail(404, "NoSuchUpload", "The specified upload does not exist.");

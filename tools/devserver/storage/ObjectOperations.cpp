@@ -9,19 +9,7 @@
 #include "storage/ObjectData.h"
 
 namespace orlo::devserver {
-namespace {
-
-// The declared length is checked before any byte is stored.
-bool RefuseOversizedBody(StorageContext& context, StorageExchange& exchange) {
-    const std::string declared = exchange.request.get_header_value("Content-Length");
-    if (declared.empty() || std::stoull(declared) <= context.maxObjectBytes)
-        return false;
-    exchange.Fail(400, "EntityTooLarge", "Your proposed upload exceeds the maximum allowed size.");
-    exchange.response.set_header("Connection", "close");
-    return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 void AnswerStoredBody(StorageContext& context, StorageExchange& exchange, const std::string& eTag,
                       std::uint64_t crc64) {
@@ -33,18 +21,9 @@ void AnswerStoredBody(StorageContext& context, StorageExchange& exchange, const 
 }
 
 void PutObject(StorageContext& context, StorageExchange& exchange) {
-    if (RefuseOversizedBody(context, exchange))
-        return;
     IncomingBody body(context.store.TemporaryDirectory(), context.contentMd5ETags);
-    switch (ReadBody(context, exchange, body)) {
-        case BodyReadResult::Cut:
-            return;
-        case BodyReadResult::Failed:
-            exchange.Fail(500, "InternalError", "The body could not be stored.");
-            return;
-        case BodyReadResult::Complete:
-            break;
-    }
+    if (!ReceiveBody(context, exchange, body, "The body could not be stored."))
+        return;
     const auto stored = context.store.PutObject(exchange.address.bucket, exchange.address.key, body,
                                                 exchange.request.get_header_value("Content-Type"),
                                                 UserMetaOf(exchange.request), exchange.now);

@@ -1,5 +1,6 @@
 #include "storage/StorageExchange.h"
 
+#include <charconv>
 #include <chrono>
 #include <thread>
 
@@ -53,6 +54,31 @@ BodyReadResult ReadBody(StorageContext& context, StorageExchange& exchange, Inco
     if (!declared.empty() && std::to_string(body.Size()) != declared)
         return BodyReadResult::Cut;
     return BodyReadResult::Complete;
+}
+
+bool ReceiveBody(StorageContext& context, StorageExchange& exchange, IncomingBody& body,
+                 const std::string& failureMessage) {
+    const std::string declared = exchange.request.get_header_value("Content-Length");
+    std::uint64_t declaredBytes = 0;
+    const auto [end, error] =
+        std::from_chars(declared.data(), declared.data() + declared.size(), declaredBytes);
+    if (error == std::errc() && end == declared.data() + declared.size() &&
+        declaredBytes > context.maxObjectBytes) {
+        exchange.Fail(400, "EntityTooLarge",
+                      "Your proposed upload exceeds the maximum allowed size.");
+        exchange.response.set_header("Connection", "close");
+        return false;
+    }
+    switch (ReadBody(context, exchange, body)) {
+        case BodyReadResult::Cut:
+            return false;
+        case BodyReadResult::Failed:
+            exchange.Fail(500, "InternalError", failureMessage);
+            return false;
+        case BodyReadResult::Complete:
+            return true;
+    }
+    return false;
 }
 
 void DrainBody(StorageExchange& exchange) {

@@ -44,6 +44,11 @@ enum class BodyReadResult { Complete, Cut, Failed };
 
 // Streams the request body into `body`, applying stall and reset faults on the way.
 BodyReadResult ReadBody(StorageContext& context, StorageExchange& exchange, IncomingBody& body);
+// Receives the body the way every upload does: a declared length above what the store takes is
+// refused (EntityTooLarge) before a byte is stored, faults apply while reading, and failures
+// are answered here. True when the whole body is in `body`.
+bool ReceiveBody(StorageContext& context, StorageExchange& exchange, IncomingBody& body,
+                 const std::string& failureMessage);
 // Reads and drops an unread body so the connection stays usable for the next request.
 void DrainBody(StorageExchange& exchange);
 
