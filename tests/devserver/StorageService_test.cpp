@@ -5,6 +5,10 @@
 #include <ctime>
 #include <string>
 
+#include <arpa/inet.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 #include <httplib.h>
 
 #include "DevServerProcess.h"
@@ -58,6 +62,40 @@ TEST_F(StorageServiceTest, AcceptsAnIndependentlyComputedSignature) {
     // CRC-64/XZ of "hello" and its MD5, as any implementation computes them.
     EXPECT_EQ(result->get_header_value("x-oss-hash-crc64ecma"), "11177612005948864433");
     EXPECT_EQ(result->get_header_value("ETag"), "\"5D41402ABC4B2A76B9719D911017C592\"");
+}
+
+// The declared length alone decides: the store answers before a byte of the body arrives.
+TEST_F(StorageServiceTest, RefusesABodyDeclaredLargerThanTheStoreTakes) {
+    FreezeServerClockAtFixedDate();
+    const std::string endpoint = server.StorageEndpoint();
+    const int port = std::stoi(endpoint.substr(endpoint.find(':') + 1));
+    const int socketFd = ::socket(AF_INET, SOCK_STREAM, 0);
+    ASSERT_GE(socketFd, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const timeval receiveLimit{.tv_sec = 5, .tv_usec = 0};  // a store that waits for the body fails
+    ::setsockopt(socketFd, SOL_SOCKET, SO_RCVTIMEO, &receiveLimit, sizeof receiveLimit);
+    ASSERT_EQ(::connect(socketFd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = std::string("PUT /bucket-qv-game/known.txt HTTP/1.1\r\n") +
+                                "Host: " + endpoint + "\r\nDate: " + kFixedDate +
+                                "\r\nAuthorization: OSS " + kKeyId + ":" + kKnownSignature +
+                                "\r\nContent-Type: text/plain\r\n"
+                                "Content-Length: 6000000000\r\n\r\n";
+    ASSERT_EQ(::send(socketFd, request.data(), request.size(), 0),
+              static_cast<ssize_t>(request.size()));
+    std::string answer;
+    char buffer[4096];
+    while (answer.find("</Error>") == std::string::npos) {
+        const ssize_t got = ::recv(socketFd, buffer, sizeof buffer, 0);
+        if (got <= 0)
+            break;
+        answer.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(socketFd);
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+    EXPECT_EQ(ElementText(answer, "Code"), "EntityTooLarge");
 }
 
 TEST_F(StorageServiceTest, RefusesBadSignaturesMissingAuthorizationAndSkewedDates) {
