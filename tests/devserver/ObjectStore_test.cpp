@@ -2,10 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <vector>
 
 #include <lzma.h>
+#include <unistd.h>
 
 #include "DevServerProcess.h"
 
@@ -52,6 +57,46 @@ TEST(IncomingBodyTest, ETagIsTheMd5OrElseTheCrc64AndSize) {
     Fill(withoutMd5, "abc");
     EXPECT_TRUE(withoutMd5.Md5().empty());
     EXPECT_EQ(withoutMd5.ETag(), "2CD8094A1A2776270000000000000003");
+}
+
+// Bodies are written in whole aligned blocks with direct I/O where the file system takes it
+// (the test folder) and through the page cache where it does not (tmpfs); either way every
+// length, around the block and buffer ends, must land byte for byte.
+TEST(IncomingBodyTest, StoresEveryLengthByteForByte) {
+    orlo::testing::TemporaryDirectory directory;
+    std::vector<std::filesystem::path> folders{directory.Path()};
+    if (std::filesystem::is_directory("/dev/shm"))
+        folders.push_back(std::filesystem::path("/dev/shm"));
+    constexpr std::size_t kMiB = 1024 * 1024;
+    for (const auto& folder : folders) {
+        for (const std::size_t length :
+             {std::size_t{0}, std::size_t{1}, std::size_t{4096}, std::size_t{5000}, kMiB - 1, kMiB,
+              kMiB + 4424, 3 * kMiB + 1}) {
+            SCOPED_TRACE(folder.string() + ", " + std::to_string(length) + " bytes");
+            std::string bytes(length, '\0');
+            for (std::size_t index = 0; index < length; ++index)
+                bytes[index] = static_cast<char>((index * 131 + index / 4099) & 0xFF);
+            IncomingBody body(folder, false);
+            ASSERT_TRUE(body.IsOpen());
+            // Pieces of an awkward size, as a socket hands them over.
+            for (std::size_t offset = 0; offset < length; offset += 3001)
+                ASSERT_TRUE(body.Write(bytes.data() + offset,
+                                       std::min<std::size_t>(3001, length - offset)));
+            ASSERT_TRUE(body.Finish());
+            EXPECT_EQ(body.Size(), length);
+            EXPECT_EQ(body.Crc64(), Crc64Of(bytes));
+            const std::filesystem::path target =
+                folder / ("stored-" + std::to_string(::getpid()) + ".data");
+            ASSERT_TRUE(body.MoveTo(target));
+            std::string stored;
+            {
+                std::ifstream in(target, std::ios::binary);
+                stored.assign(std::istreambuf_iterator<char>(in), {});
+            }
+            std::filesystem::remove(target);
+            EXPECT_TRUE(stored == bytes);
+        }
+    }
 }
 
 TEST(ObjectStoreTest, ObjectsAndUnfinishedUploadsSurviveARestart) {

@@ -1,6 +1,6 @@
 #include "storage/BodyDigest.h"
 
-#include <lzma.h>
+#include <isa-l/crc64.h>
 
 namespace orlo::devserver {
 
@@ -14,7 +14,7 @@ BodyDigest::BodyDigest(bool withMd5) {
 void BodyDigest::Update(const char* data, std::size_t length) {
     if (md5_)
         EVP_DigestUpdate(md5_.get(), data, length);
-    crc64_ = lzma_crc64(reinterpret_cast<const std::uint8_t*>(data), length, crc64_);
+    crc64_ = crc64_ecma_refl(crc64_, reinterpret_cast<const unsigned char*>(data), length);
     size_ += length;
 }
 

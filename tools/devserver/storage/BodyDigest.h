@@ -9,8 +9,9 @@
 
 namespace orlo::devserver {
 
-// MD5 (optional) and CRC-64 of a body fed in pieces. The CRC comes from liblzma, so the stand-in
-// checks the client's CRC code against an independent implementation.
+// MD5 (optional) and CRC-64 of a body fed in pieces. The CRC comes from ISA-L, so the stand-in
+// checks the client's CRC code against an independent implementation, at a speed that keeps
+// the stand-in's share of a loopback upload small.
 class BodyDigest {
 public:
     explicit BodyDigest(bool withMd5 = true);

@@ -1,17 +1,21 @@
 #pragma once
 
 #include <cstdint>
-#include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <string>
 
+#include "storage/BodyBufferPool.h"
 #include "storage/BodyDigest.h"
 
 namespace orlo::devserver {
 
 // A request body streamed into a temporary file while its MD5 and CRC-64 are computed, so
 // memory stays bounded whatever its size. The file is removed unless it is moved into place.
+//
+// Where the file system allows, whole buffers go to the file with direct I/O: copying a body
+// into the page cache costs the kernel more CPU than receiving it, and on a machine shared
+// with the uploading client that copy is what slows the upload down.
 class IncomingBody {
 public:
     // Without MD5 the ETag is made of the CRC-64 and the size, which saves the store an MD5 pass
@@ -21,9 +25,10 @@ public:
     IncomingBody(const IncomingBody&) = delete;
     IncomingBody& operator=(const IncomingBody&) = delete;
 
-    bool IsOpen() const { return file_ != nullptr; }
+    bool IsOpen() const { return descriptor_ >= 0; }
     bool Write(const char* data, std::size_t length);
-    // Closes the file and records the digests; false on a write failure.
+    // Writes what is gathered, closes the file and records the digests; false when any write
+    // failed.
     bool Finish();
 
     std::uint64_t Size() const { return digest_.Size(); }
@@ -35,14 +40,21 @@ public:
     bool MoveTo(const std::filesystem::path& target);
 
 private:
-    struct CloseFile {
-        void operator()(std::FILE* file) const { std::fclose(file); }
-    };
+    // Writes the gathered bytes; a tail that direct I/O cannot take is written through the
+    // page cache.
+    bool WriteGathered();
+    bool WriteAll(const char* data, std::size_t length);
+    void LeaveDirectIo();
+    void CloseFile();
+
     std::filesystem::path path_;
-    // Bodies arrive in pieces of a few KiB; gathering them spares a write call per piece.
-    // Declared before the file, which uses it until it is closed.
-    std::unique_ptr<char[]> writeBuffer_;
-    std::unique_ptr<std::FILE, CloseFile> file_;
+    int descriptor_ = -1;
+    bool direct_ = false;
+    bool failed_ = false;
+    // Bodies arrive in pieces of a few KiB; gathering them spares a write call per piece and
+    // gives direct I/O the aligned, whole blocks it needs.
+    AlignedBuffer buffer_;
+    std::size_t gathered_ = 0;
     BodyDigest digest_;
     std::string md5_;
     bool moved_ = false;

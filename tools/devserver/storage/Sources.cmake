@@ -1,4 +1,5 @@
 set(ORLO_DEVSERVER_STORAGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/BodyBufferPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BodyDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionReset.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Crc64Combine.cpp
