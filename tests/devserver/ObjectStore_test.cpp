@@ -53,7 +53,7 @@ TEST(IncomingBodyTest, ETagIsTheMd5OrElseTheCrc64AndSize) {
     Fill(withMd5, "abc");
     EXPECT_EQ(withMd5.ETag(), "900150983CD24FB0D6963F7D28E17F72");
 
-    IncomingBody withoutMd5(directory.Path(), false);
+    IncomingBody withoutMd5(directory.Path(), {.md5 = false});
     Fill(withoutMd5, "abc");
     EXPECT_TRUE(withoutMd5.Md5().empty());
     EXPECT_EQ(withoutMd5.ETag(), "2CD8094A1A2776270000000000000003");
@@ -76,7 +76,7 @@ TEST(IncomingBodyTest, StoresEveryLengthByteForByte) {
             std::string bytes(length, '\0');
             for (std::size_t index = 0; index < length; ++index)
                 bytes[index] = static_cast<char>((index * 131 + index / 4099) & 0xFF);
-            IncomingBody body(folder, false);
+            IncomingBody body(folder, {.md5 = false});
             ASSERT_TRUE(body.IsOpen());
             // Pieces of an awkward size, as a socket hands them over.
             for (std::size_t offset = 0; offset < length; offset += 3001)
@@ -97,6 +97,20 @@ TEST(IncomingBodyTest, StoresEveryLengthByteForByte) {
             EXPECT_TRUE(stored == bytes);
         }
     }
+}
+
+TEST(IncomingBodyTest, WithoutItsBytesKeepsTheChecksAndAHoleOfTheSameLength) {
+    orlo::testing::TemporaryDirectory directory;
+    const std::string bytes(3 * 1024 * 1024 + 17, 'q');
+    IncomingBody body(directory.Path(), {.md5 = false, .keepBytes = false});
+    Fill(body, bytes);
+    EXPECT_EQ(body.Size(), bytes.size());
+    EXPECT_EQ(body.Crc64(), Crc64Of(bytes));
+    const std::filesystem::path target = directory.Path() / "discarded.data";
+    ASSERT_TRUE(body.MoveTo(target));
+    std::ifstream in(target, std::ios::binary);
+    const std::string stored{std::istreambuf_iterator<char>(in), {}};
+    EXPECT_EQ(stored, std::string(bytes.size(), '\0'));
 }
 
 TEST(ObjectStoreTest, ObjectsAndUnfinishedUploadsSurviveARestart) {

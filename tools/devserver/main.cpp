@@ -48,6 +48,7 @@ int main(int argc, char** argv) {
     bool failBuilds = false;
     std::vector<std::string> storageKeys;
     bool etagsFromCrc64 = false;
+    bool discardBodies = false;
     // The last --data-dir wins, so a wrapper's default can be overridden (restart tests).
     app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -63,6 +64,9 @@ int main(int argc, char** argv) {
         "Long-term storage key ID:SECRET accepted without a security token (repeatable)");
     app.add_flag("--etag-from-crc64", etagsFromCrc64,
                  "Make storage ETags from the CRC-64 and size instead of the MD5 (less CPU)");
+    app.add_flag("--discard-bodies", discardBodies,
+                 "Check uploaded bodies (signature, CRC-64) but keep only their size, not their "
+                 "bytes: for benchmarks; such objects read back as zeros and fail a CRC check");
     CLI11_PARSE(app, argc, argv);
     std::map<std::string, std::string> longTermStorageKeys;
     for (const std::string& key : storageKeys) {
@@ -99,7 +103,8 @@ int main(int argc, char** argv) {
                                              .keys = platform.Keys(),
                                              .logRequests = !quiet,
                                              .longTermKeys = longTermStorageKeys,
-                                             .contentMd5ETags = !etagsFromCrc64});
+                                             .contentMd5ETags = !etagsFromCrc64,
+                                             .keepBodyBytes = !discardBodies});
     platform.Register(platformServer);
     storage.Register(storageServer);
 

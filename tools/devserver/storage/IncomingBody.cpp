@@ -44,8 +44,11 @@ int OpenForWriting(const std::filesystem::path& path, bool& direct) {
 
 }  // namespace
 
-IncomingBody::IncomingBody(const std::filesystem::path& temporaryDirectory, bool withMd5)
-    : path_(UniqueName(temporaryDirectory)), buffer_(BodyBufferPool::Take()), digest_(withMd5) {
+IncomingBody::IncomingBody(const std::filesystem::path& temporaryDirectory, BodyOptions options)
+    : path_(UniqueName(temporaryDirectory)),
+      options_(options),
+      buffer_(BodyBufferPool::Take()),
+      digest_(options.md5) {
     if (buffer_)
         descriptor_ = OpenForWriting(path_, direct_);
 }
@@ -63,6 +66,8 @@ bool IncomingBody::Write(const char* data, std::size_t length) {
     if (!IsOpen() || failed_)
         return false;
     digest_.Update(data, length);
+    if (!options_.keepBytes)
+        return true;
     while (length > 0) {
         const std::size_t taken = std::min(length, kBufferBytes - gathered_);
         std::memcpy(buffer_.get() + gathered_, data, taken);
@@ -78,7 +83,10 @@ bool IncomingBody::Write(const char* data, std::size_t length) {
 bool IncomingBody::Finish() {
     if (!IsOpen())
         return false;
-    const bool written = !failed_ && WriteGathered();
+    const bool written =
+        !failed_ &&
+        (options_.keepBytes ? WriteGathered()
+                            : ::ftruncate(descriptor_, static_cast<off_t>(digest_.Size())) == 0);
     const bool closed = ::close(std::exchange(descriptor_, -1)) == 0;
     md5_ = digest_.FinishMd5();
     return written && closed;

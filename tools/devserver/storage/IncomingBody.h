@@ -16,11 +16,21 @@ namespace orlo::devserver {
 // Where the file system allows, whole buffers go to the file with direct I/O: copying a body
 // into the page cache costs the kernel more CPU than receiving it, and on a machine shared
 // with the uploading client that copy is what slows the upload down.
-class IncomingBody {
-public:
+// How the store takes in bodies.
+struct BodyOptions {
     // Without MD5 the ETag is made of the CRC-64 and the size, which saves the store an MD5 pass
     // over every body; clients treat ETags as opaque either way.
-    explicit IncomingBody(const std::filesystem::path& temporaryDirectory, bool withMd5 = true);
+    bool md5 = true;
+    // Without the bytes only the size and the checks are kept: the file becomes a hole of the
+    // body's length, which reads back as zeros. Benchmarks use it to compare an upload with a
+    // transfer into a sink that discards.
+    bool keepBytes = true;
+};
+
+class IncomingBody {
+public:
+    explicit IncomingBody(const std::filesystem::path& temporaryDirectory,
+                          BodyOptions options = {});
     ~IncomingBody();
     IncomingBody(const IncomingBody&) = delete;
     IncomingBody& operator=(const IncomingBody&) = delete;
@@ -48,6 +58,7 @@ private:
     void CloseFile();
 
     std::filesystem::path path_;
+    BodyOptions options_;
     int descriptor_ = -1;
     bool direct_ = false;
     bool failed_ = false;

@@ -92,7 +92,7 @@ void UploadPart(StorageContext& context, StorageExchange& exchange) {
     const auto upload = FindUploadOrFail(context, exchange);
     if (!upload)
         return;
-    IncomingBody body(context.store.TemporaryDirectory(), context.contentMd5ETags);
+    IncomingBody body(context.store.TemporaryDirectory(), context.bodies);
     if (!ReceiveBody(context, exchange, body, "The part could not be stored."))
         return;
     const auto part = context.store.PutPart(*upload, *partNumber, body, exchange.now);

@@ -19,7 +19,7 @@ struct StorageContext {
     FaultInjector& faults;
     std::uint64_t maxObjectBytes;
     std::uint64_t minPartBytes;
-    bool contentMd5ETags;
+    BodyOptions bodies;
 };
 
 // One request and its answer while it is being served.

@@ -48,7 +48,8 @@ struct StorageService::Impl {
           store(options.dataDirectory / "storage"),
           keys(options.longTermKeys, options.keys),
           context{store, faults, options.maxObjectBytes, options.minPartBytes,
-                  options.contentMd5ETags} {}
+                  BodyOptions{.md5 = options.contentMd5ETags, .keepBytes = options.keepBodyBytes}} {
+    }
 
     void Serve(const httplib::Request& request, httplib::Response& response,
                const httplib::ContentReader* reader);

@@ -25,6 +25,8 @@ struct StorageOptions {
     // ETags are the body's MD5, as object stores usually make them; without, they come from the
     // CRC-64 and size, which spares the store an MD5 pass (benchmarks share the machine with it).
     bool contentMd5ETags = true;
+    // Keep the bytes of what is uploaded; without, only sizes and checks (benchmarks only).
+    bool keepBodyBytes = true;
 };
 
 // The stand-in object store: the REST operations of the upload path over files in the data
