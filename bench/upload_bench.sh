@@ -12,12 +12,12 @@
 # sink.
 # Runs each REPEAT times, alternating, and prints the medians and ratios.
 #
-# usage: bench/upload_bench.sh [BUILD_DIR] [SIZE_MIB] [REPEAT]     (defaults: build 1024 3)
+# usage: bench/upload_bench.sh [BUILD_DIR] [SIZE_MIB] [REPEAT]     (defaults: build 1024 5)
 set -euo pipefail
 
 build_dir=${1:-build}
 size_mib=${2:-1024}
-repeat=${3:-3}
+repeat=${3:-5}
 cli="$build_dir/bin/orlo-devtool-cli"
 devserver="$build_dir/bin/orlo-devserver"
 
