@@ -49,21 +49,34 @@ admin() { curl -sf -X "$1" "http://$storage/_admin/$2" ${3:+-d "$3"} > /dev/null
 # slow enough to be killed with parts in flight.
 admin POST faults '{"stall":{"seconds":1,"afterBytes":300000,"count":100000,"match":"partNumber="}}'
 
+# A run that finishes before its kill ends the loop: the upload is done, and another run would
+# upload the file again under a new upload id.
+killed=0
+finished=
 for run in $(seq "$kills"); do
     "$cli" upload --game "$game" --name "kill-resume" --retries 0 "$file" \
         > "$work/run$run.log" 2>&1 &
     pid=$!
     sleep "$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", 0.3 + rand() * 1.2 }')"
     kill -KILL "$pid" 2>/dev/null || true
-    wait "$pid" 2>/dev/null || true
+    status=0
+    wait "$pid" 2>/dev/null || status=$?
+    if [ "$status" -eq 0 ]; then
+        finished="$work/run$run.log"
+        break
+    fi
+    killed=$((killed + 1))
     # Requests of the dead CLI still end at the service (their bodies sit in socket buffers);
     # let them, so the request journal orders every part request before the next listing.
     sleep 2
 done
 
 admin DELETE faults
-"$cli" upload --game "$game" --name "kill-resume" --retries 0 "$file" > "$work/final.log" 2>&1 || {
-    echo "FAIL: the final run did not succeed"; cat "$work/final.log"; exit 1; }
+if [ -z "$finished" ]; then
+    finished="$work/final.log"
+    "$cli" upload --game "$game" --name "kill-resume" --retries 0 "$file" > "$finished" 2>&1 || {
+        echo "FAIL: the final run did not succeed"; cat "$finished"; exit 1; }
+fi
 
 # Read the object back with a signed GET and compare digests.
 date=$(LC_ALL=C date -u '+%a, %d %b %Y %H:%M:%S GMT')
@@ -85,7 +98,7 @@ curl -sf "http://$storage/_admin/requests" | sed 's/},{/}\n{/g' | sed -n \
 parts=$(( (size_mib * 1024 * 1024 + 1048575) / 1048576 ))
 # A part the service listed as stored must never be sent again for that upload; a part that was
 # in flight when the CLI died may be, when its request did not end with the part stored.
-report=$(awk -v parts="$parts" -v kills="$kills" -v threads=6 '
+report=$(awk -v parts="$parts" -v kills="$killed" -v threads=6 '
     $1 == "LIST" { for (key in stored) if (index(key, $2 " ") == 1) listed[key] = 1; lists++; next }
     {
         key = $2 " " $3; requests++; uploads[$2] = 1
@@ -100,9 +113,11 @@ report=$(awk -v parts="$parts" -v kills="$kills" -v threads=6 '
         printf "%d parts; %d part requests (%d answered, %d cut); %d listings; %d upload id(s); "     \
                "%d in-flight parts sent again (at most %d allowed); %d listed parts sent again\n",
                parts, requests, sent, cut, lists, n, resentInFlight, kills * threads, resentListed
-        exit (resentListed > 0 || resentInFlight > kills * threads || lists == 0)
+        # Every resumed run goes on with the upload the first one started.
+        exit (resentListed > 0 || resentInFlight > kills * threads || n != 1 ||
+              (kills > 0 && lists == 0))
     }' "$work/parts.txt") || { echo "FAIL: $report"; exit 1; }
 
-echo "kill-and-resume: ${size_mib} MiB, $kills kills; $report"
-echo "final run: $(grep '^uploaded:' "$work/final.log")"
+echo "kill-and-resume: ${size_mib} MiB, $killed kills; $report"
+echo "last run: $(grep '^uploaded:' "$finished")"
 echo "PASS"
