@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
 
-.PHONY: all deps configure build run test bench sanitize format clean
+.PHONY: all deps configure build run test bench sanitize check-windows format clean
 
 all: build
 
@@ -29,6 +29,9 @@ bench: build
 
 sanitize: deps
 	@bash scripts/sanitize.sh
+
+check-windows: configure
+	@bash scripts/check-windows.sh $(BUILD_DIR)
 
 format:
 	@git ls-files '*.h' '*.cpp' | xargs clang-format -i
