@@ -10,12 +10,6 @@
 
 namespace orlo::devserver {
 
-// A request body streamed into a temporary file while its MD5 and CRC-64 are computed, so
-// memory stays bounded whatever its size. The file is removed unless it is moved into place.
-//
-// Where the file system allows, whole buffers go to the file with direct I/O: copying a body
-// into the page cache costs the kernel more CPU than receiving it, and on a machine shared
-// with the uploading client that copy is what slows the upload down.
 // How the store takes in bodies.
 struct BodyOptions {
     // Without MD5 the ETag is made of the CRC-64 and the size, which saves the store an MD5 pass
@@ -27,6 +21,12 @@ struct BodyOptions {
     bool keepBytes = true;
 };
 
+// A request body streamed into a temporary file while its MD5 and CRC-64 are computed, so
+// memory stays bounded whatever its size. The file is removed unless it is moved into place.
+//
+// Where the file system allows, whole buffers go to the file with direct I/O: copying a body
+// into the page cache costs the kernel more CPU than receiving it, and on a machine shared
+// with the uploading client that copy is what slows the upload down.
 class IncomingBody {
 public:
     explicit IncomingBody(const std::filesystem::path& temporaryDirectory,
