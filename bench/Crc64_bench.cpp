@@ -9,8 +9,8 @@
 #include <random>
 #include <vector>
 
-#include "upload/crc64/Crc64.h"
-#include "upload/crc64/Crc64Clmul.h"
+#include "crc64/Crc64.h"
+#include "crc64/Crc64Clmul.h"
 
 namespace {
 

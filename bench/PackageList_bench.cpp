@@ -14,8 +14,8 @@
 
 #include <benchmark/benchmark.h>
 
-#include "platform/window/SkinLocation.h"
 #include "ui/PackageListUI.h"
+#include "window/SkinLocation.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ public:
         std::ofstream(layout_, std::ios::binary) << embedded.readAll().toStdString();
         inotify_ = inotify_init1(IN_NONBLOCK);
         inotify_add_watch(inotify_, layout_.c_str(), IN_OPEN);
-        orlo::platform::SetSkinRoot(QString::fromStdString(directory_.string()));
+        orlo::window::SetSkinRoot(QString::fromStdString(directory_.string()));
     }
     ~RowLayoutOnDisk() {
         close(inotify_);

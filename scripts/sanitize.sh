@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 targets=(orlo-devserver upload_resumable_test upload_job_test oss_transport_test oss_client_test
-         service_tests crc64_test oss_utils_test app_tests devserver_storage_units)
+         service_tests crc64_test oss_utils_test core_tests devserver_storage_units)
 
 run_suite() {
     local dir=$1 sanitizer=$2

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/JsonReaders.h"
+#include "core/JsonReaders.h"
 
 namespace orlo::service {
 
@@ -16,7 +16,7 @@ ResponseResult DispatchAnswer(std::string_view body, const AnswerHandlers& handl
     if (document.HasParseError() || !document.IsObject())
         return handlers.onError();
 
-    const std::int32_t resultCode = app::JsonMemberInt(document, "resultCode");
+    const std::int32_t resultCode = core::JsonMemberInt(document, "resultCode");
     const auto result = document.FindMember("result");
     if (result == document.MemberEnd())
         return handlers.onError();

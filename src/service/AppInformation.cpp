@@ -1,7 +1,7 @@
 #include "service/AppInformation.h"
 
-#include "app/JsonReaders.h"
-#include "app/TextConversion.h"
+#include "core/JsonReaders.h"
+#include "core/TextConversion.h"
 #include "service/JsonMember.h"
 
 namespace orlo::service {
@@ -10,8 +10,8 @@ AppInformation ReadAppInformation(const rapidjson::Value& value) {
     AppInformation app;
     if (!value.IsObject())
         return app;
-    app.gameId = static_cast<std::int32_t>(app::JsonValueInt64(MemberOrNull(value, "GameId")));
-    app.gameName = app::Utf8ToAnsi(app::JsonValueString(MemberOrNull(value, "GameName")));
+    app.gameId = static_cast<std::int32_t>(core::JsonValueInt64(MemberOrNull(value, "GameId")));
+    app.gameName = core::Utf8ToAnsi(core::JsonValueString(MemberOrNull(value, "GameName")));
     return app;
 }
 

@@ -1,14 +1,14 @@
 #include "service/DeveloperSession.h"
 
-#include "app/JsonReaders.h"
-#include "app/UrlEncode.h"
+#include "core/JsonReaders.h"
+#include "core/UrlEncode.h"
 #include "service/JsonMember.h"
 
 namespace orlo::service {
 namespace {
 
 std::string Text(const rapidjson::Value& result, const char* name) {
-    return app::JsonValueString(MemberOrNull(result, name));
+    return core::JsonValueString(MemberOrNull(result, name));
 }
 
 }  // namespace
@@ -16,15 +16,15 @@ std::string Text(const rapidjson::Value& result, const char* name) {
 void ReadSignInResult(const rapidjson::Value& result, DeveloperSession& session) {
     session.userName = Text(result, "UserName");
     session.userId = Text(result, "UserId");
-    session.userIdEncoded = app::UrlEncode(session.userId);
+    session.userIdEncoded = core::UrlEncode(session.userId);
     session.nickName = Text(result, "UserNick");
     session.headImage = Text(result, "UserHead");
     session.encryptedUserId = Text(result, "DesUserId");
     session.state = 1;
     const std::string token = Text(result, "Token");
-    session.tokenEncoded = app::UrlEncode(token);
+    session.tokenEncoded = core::UrlEncode(token);
     session.token = token;
-    session.userNumber = app::JsonValueInt64(MemberOrNull(result, "UserNumber"));
+    session.userNumber = core::JsonValueInt64(MemberOrNull(result, "UserNumber"));
 }
 
 }  // namespace orlo::service

@@ -3,9 +3,9 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/JsonReaders.h"
-#include "app/TextConversion.h"
-#include "app/UrlEncode.h"
+#include "core/JsonReaders.h"
+#include "core/TextConversion.h"
+#include "core/UrlEncode.h"
 #include "service/ClientRequest.h"
 #include "service/DownloadToFile.h"
 
@@ -43,7 +43,7 @@ std::string RequestGameIconAddress(const std::string& developerServiceUrl, std::
     const std::string json = "{\"GameId\":" + std::to_string(gameId) + "}";
     ClientRequest request;
     const std::string answer =
-        request.Post(developerServiceUrl + "/Box/GameInfo", "jsondata=" + app::UrlEncode(json));
+        request.Post(developerServiceUrl + "/Box/GameInfo", "jsondata=" + core::UrlEncode(json));
     rapidjson::Document document;
     document.Parse(answer.c_str());
     if (document.HasParseError() || !document.IsObject())
@@ -51,7 +51,7 @@ std::string RequestGameIconAddress(const std::string& developerServiceUrl, std::
     const auto result = document.FindMember("result");
     if (result == document.MemberEnd() || !result->value.IsObject())
         return {};
-    return app::JsonMemberString(result->value, "IconImage");
+    return core::JsonMemberString(result->value, "IconImage");
 }
 
 std::string FetchGameIcon(const std::string& developerServiceUrl, std::int32_t gameId,
@@ -61,7 +61,7 @@ std::string FetchGameIcon(const std::string& developerServiceUrl, std::int32_t g
     std::filesystem::create_directories(iconFolder, error);
     if (address.empty())
         return {};
-    const std::string fileName = DownloadIcon(app::Utf8ToAnsi(address), iconFolder);
+    const std::string fileName = DownloadIcon(core::Utf8ToAnsi(address), iconFolder);
     if (fileName.empty())
         return {};
     const std::string iconPath = iconFolder + std::to_string(gameId) + ".png";

@@ -2,8 +2,8 @@
 
 #include <cstdlib>
 
-#include "app/JsonReaders.h"
-#include "app/TextConversion.h"
+#include "core/JsonReaders.h"
+#include "core/TextConversion.h"
 #include "service/JsonMember.h"
 
 namespace orlo::service {
@@ -14,7 +14,7 @@ std::int32_t Low32(std::int64_t value) {
 }
 
 std::string AnsiText(const rapidjson::Value& object, const char* name) {
-    return app::Utf8ToAnsi(app::JsonValueString(MemberOrNull(object, name)));
+    return core::Utf8ToAnsi(core::JsonValueString(MemberOrNull(object, name)));
 }
 
 // Only 32-bit integers and numeric strings carry a state; a double such as 2.0 does not.
@@ -34,12 +34,12 @@ PackageInformation ReadPackageInformation(const rapidjson::Value& value) {
     PackageInformation package;
     if (!value.IsObject())
         return package;
-    package.packageId = Low32(app::JsonValueInt64(MemberOrNull(value, "packageId")));
+    package.packageId = Low32(core::JsonValueInt64(MemberOrNull(value, "packageId")));
     package.md5 = AnsiText(value, "md5");
-    package.size = Low32(app::JsonValueInt64(MemberOrNull(value, "size")));
+    package.size = Low32(core::JsonValueInt64(MemberOrNull(value, "size")));
     package.packageName = AnsiText(value, "packageName");
     package.torrentFileName = AnsiText(value, "torrentFileName");
-    package.uploadTime = Low32(app::JsonValueInt64(MemberOrNull(value, "uploadServerTime")));
+    package.uploadTime = Low32(core::JsonValueInt64(MemberOrNull(value, "uploadServerTime")));
     package.packageState = ReadState(MemberOrNull(value, "packageState"));
     return package;
 }

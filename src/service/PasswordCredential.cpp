@@ -5,7 +5,7 @@
 #include <cryptopp/hex.h>
 #include <cryptopp/md5.h>
 
-#include "app/TextConversion.h"
+#include "core/TextConversion.h"
 
 namespace orlo::service {
 namespace {
@@ -47,7 +47,7 @@ std::string MakePasswordCredential(std::string_view utf8Password) {
 }
 
 std::string MakePasswordCredential(std::u16string_view typedPassword) {
-    return MakePasswordCredential(app::WideToUtf8(TrimSpaces(typedPassword)));
+    return MakePasswordCredential(core::WideToUtf8(TrimSpaces(typedPassword)));
 }
 
 }  // namespace orlo::service

@@ -1,7 +1,7 @@
 #include "service/RequestEnvelopes.h"
 
-#include "app/ServiceAddresses.h"
-#include "app/UrlEncode.h"
+#include "core/ServiceAddresses.h"
+#include "core/UrlEncode.h"
 #include "service/AnswerDispatch.h"
 #include "service/CheckValue.h"
 
@@ -18,15 +18,15 @@ ResponseResult SendBody(const std::string& url, const std::string& body,
 }  // namespace
 
 std::string MakePlainBody(const std::string& json) {
-    return "jsondata=" + app::UrlEncode(json);
+    return "jsondata=" + core::UrlEncode(json);
 }
 
 std::string MakeAccountBody(const std::string& json) {
-    return "JsonData=" + app::UrlEncode(json) + "&CheckSum=" + EncryptToHex(json);
+    return "JsonData=" + core::UrlEncode(json) + "&CheckSum=" + EncryptToHex(json);
 }
 
 std::string MakeCheckedBody(const std::string& json) {
-    const std::string encoded = app::UrlEncode(json);
+    const std::string encoded = core::UrlEncode(json);
     return "jsondata=" + encoded + "&checkdata=" + EncryptToHex(encoded);
 }
 
@@ -45,7 +45,7 @@ ResponseResult SendAccountRequest(const std::string& accountServiceUrl, const st
 }
 
 ResponseResult SendAccountRequest(const std::string& json, const AnswerHandlers& handlers) {
-    return SendAccountRequest(app::AccountServiceUrl(), json, handlers);
+    return SendAccountRequest(core::AccountServiceUrl(), json, handlers);
 }
 
 ResponseResult SendCheckedRequest(const std::string& url, const std::string& json,

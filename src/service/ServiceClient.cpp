@@ -2,8 +2,8 @@
 
 #include <utility>
 
-#include "app/ServiceAddresses.h"
-#include "app/TextConversion.h"
+#include "core/ServiceAddresses.h"
+#include "core/TextConversion.h"
 #include "service/JsonMember.h"
 #include "service/JsonText.h"
 #include "service/MachineIdentity.h"
@@ -54,7 +54,7 @@ std::string TextMember(const rapidjson::Value& object, const char* name) {
 }  // namespace
 
 ServiceEndpoints ServiceEndpoints::FromBuild() {
-    return {app::AccountServiceUrl(), app::DeveloperServiceUrl(),
+    return {core::AccountServiceUrl(), core::DeveloperServiceUrl(),
             [] { return MakeMachineCredential(); }};
 }
 
@@ -127,7 +127,7 @@ ResponseResult ServiceClient::GetVersionName(std::int32_t gameId, std::int32_t b
     return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersionName"), json,
                             OnSuccess([&](const rapidjson::Value& result) {
                                 if (result.IsString()) {
-                                    versionName = app::Utf8ToAnsi(result.GetString());
+                                    versionName = core::Utf8ToAnsi(result.GetString());
                                 }
                                 return ResponseResult::Succeeded;
                             }));
@@ -175,7 +175,7 @@ ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::st
                                               const std::string& torrentFileName,
                                               const std::string& token) {
     const std::string json =
-        "{\"appId\":" + Number(gameId) + ",\"name\":" + Quoted(app::AnsiToUtf8(packageName)) +
+        "{\"appId\":" + Number(gameId) + ",\"name\":" + Quoted(core::AnsiToUtf8(packageName)) +
         ",\"md5\":" + Quoted(md5) + ",\"size\":" + Number(size) +
         ", \"torrentFileName\":" + Quoted(torrentFileName) + ",\"token\":" + Quoted(token) + "}";
     return SendCheckedRequest(DeveloperUrl("/BoxExtension/Package"), json, OnSuccess(&Acknowledge));

@@ -9,7 +9,7 @@
 #include <QMimeData>
 #include <QUrl>
 
-#include "app/TextConversion.h"
+#include "core/TextConversion.h"
 #include "ui/AnsiText.h"
 #include "ui/ClickNames.h"
 #include "ui/CommonMsgbox.h"
@@ -77,7 +77,7 @@ QString CAddPackageWindow::StartFolder() const {
     return QDir::homePath();
 }
 
-void CAddPackageWindow::Notify(const platform::Notification& notification) {
+void CAddPackageWindow::Notify(const window::Notification& notification) {
     if (IsClickOn(notification, u"CloseButton") || IsClickOn(notification, u"CancelButton")) {
         ShowWindow(false, true);
     } else if (IsClickOn(notification, u"SelectDirBtn")) {
@@ -116,7 +116,7 @@ void CAddPackageWindow::ChooseFile() {
 }
 
 bool CAddPackageWindow::TakeFile(const QString& file) {
-    const std::string path = app::WideToAnsi(QDir::toNativeSeparators(file).toStdU16String());
+    const std::string path = core::WideToAnsi(QDir::toNativeSeparators(file).toStdU16String());
     if (path.empty()) {
         ShowWarningMsgbox(kNoFileText, this);
         return false;
@@ -148,12 +148,11 @@ void CAddPackageWindow::Confirm() {
         return;
     }
     pendingPackage_.Update([&](upload::PendingPackage& package) {
-        package.packageName = app::WideToAnsi(name);
-        package.filePath = app::WideToAnsi(path);
+        package.packageName = core::WideToAnsi(name);
+        package.filePath = core::WideToAnsi(path);
     });
-    platform::PostWindowMessage(
-        platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
-        WM_PACKAGE_CHOSEN);
+    window::PostWindowMessage(
+        window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)), WM_PACKAGE_CHOSEN);
     ShowWindow(false, true);
 }
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/WindowImplBase.h"
+#include "window/WindowImplBase.h"
 
 class QDragEnterEvent;
 class QDropEvent;
@@ -19,7 +19,7 @@ class SharedPendingPackage;
 // posts WM_PACKAGE_CHOSEN to the main window and hides the dialog, keeping its texts. The file
 // comes from the file chooser or is dropped on the dialog; both go through the same checks.
 // UI thread only.
-class CAddPackageWindow final : public platform::WindowImplBase {
+class CAddPackageWindow final : public window::WindowImplBase {
 public:
     // Asks the user for a zip file, starting in `startFolder`; nothing when cancelled.
     using FileChooser =
@@ -36,7 +36,7 @@ protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
+    void Notify(const window::Notification& notification) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

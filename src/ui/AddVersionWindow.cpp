@@ -5,7 +5,7 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 
-#include "app/TextConversion.h"
+#include "core/TextConversion.h"
 #include "ui/AnsiText.h"
 #include "ui/ClickNames.h"
 #include "ui/WindowClassNames.h"
@@ -67,7 +67,7 @@ void CAddVersionWindow::InitWindow() {
     FindControl(QStringLiteral("OkButton"))->setEnabled(!packages_.empty());
 }
 
-void CAddVersionWindow::Notify(const platform::Notification& notification) {
+void CAddVersionWindow::Notify(const window::Notification& notification) {
     if (IsClickOn(notification, u"CloseButton") || IsClickOn(notification, u"CancelButton")) {
         Close(1);
     } else if (IsClickOn(notification, u"OkButton")) {
@@ -81,10 +81,10 @@ void CAddVersionWindow::Confirm() {
     if (index < 0 || index >= static_cast<int>(packages_.size()))
         return;
     request_.packageId = packages_[static_cast<std::size_t>(index)]->packageId;
-    request_.description = app::WideToAnsi(descriptionEdit_->toPlainText().toStdU16String());
+    request_.description = core::WideToAnsi(descriptionEdit_->toPlainText().toStdU16String());
     // Posted before the close: the main window handles it while this dialog still exists.
-    platform::PostWindowMessage(
-        platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
+    window::PostWindowMessage(
+        window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
         WM_VERSION_REQUESTED, 0, reinterpret_cast<std::intptr_t>(&request_), request_);
     Close(1);
 }

@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/WindowImplBase.h"
 #include "service/PackageInformation.h"
 #include "ui/VersionRequest.h"
+#include "window/WindowImplBase.h"
 
 class QComboBox;
 class QPlainTextEdit;
@@ -16,7 +16,7 @@ namespace orlo::ui {
 // posts WM_VERSION_REQUESTED to the main window, with the request as the message's payload
 // (lParam keeps the request's address, valid until the dialog has closed), and closes.
 // UI thread only.
-class CAddVersionWindow final : public platform::WindowImplBase {
+class CAddVersionWindow final : public window::WindowImplBase {
 public:
     // `versionName` is the number the service proposed, in the file-API code page.
     CAddVersionWindow(std::int32_t branch, service::PackageList packages, std::string versionName);
@@ -27,7 +27,7 @@ protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
+    void Notify(const window::Notification& notification) override;
 
 private:
     void Confirm();

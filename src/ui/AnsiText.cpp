@@ -1,11 +1,11 @@
 #include "ui/AnsiText.h"
 
-#include "app/TextConversion.h"
+#include "core/TextConversion.h"
 
 namespace orlo::ui {
 
 QString FromAnsi(std::string_view ansi) {
-    return QString::fromStdU16String(app::AnsiToWide(ansi));
+    return QString::fromStdU16String(core::AnsiToWide(ansi));
 }
 
 }  // namespace orlo::ui

@@ -4,12 +4,12 @@
 #include <QStringView>
 #include <QWidget>
 
-#include "platform/window/Notification.h"
+#include "window/Notification.h"
 
 namespace orlo::ui {
 
 // A "click" whose sender is named `name`, compared without regard to case as the windows do.
-inline bool IsClickOn(const platform::Notification& notification, QStringView name) {
+inline bool IsClickOn(const window::Notification& notification, QStringView name) {
     return notification.type == u"click" && notification.sender != nullptr &&
            notification.sender->objectName().compare(name, Qt::CaseInsensitive) == 0;
 }

@@ -5,15 +5,15 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "platform/window/SkinImage.h"
-#include "platform/window/WindowStyle.h"
 #include "ui/MsgboxPlacement.h"
 #include "ui/WindowClassNames.h"
+#include "window/SkinImage.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 namespace {
 
-using namespace platform;
+using namespace window;
 
 // WS_POPUP | WS_CLIPSIBLINGS | WS_CLIPCHILDREN | WS_CAPTION | WS_SYSMENU. WS_VISIBLE is left out:
 // the box is shown by its modal loop once it has been placed, so it never flashes elsewhere.
@@ -107,7 +107,7 @@ void CCommonMsgbox::SplitMessage() {
     small->setVisible(!smallMessage_.empty());
 }
 
-void CCommonMsgbox::Notify(const platform::Notification& notification) {
+void CCommonMsgbox::Notify(const window::Notification& notification) {
     if (notification.type != u"click")
         return;
     const QString name = notification.sender->objectName();

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/window/WindowImplBase.h"
+#include "window/WindowImplBase.h"
 
 namespace orlo::ui {
 
@@ -15,7 +15,7 @@ enum class MsgboxResult : std::int32_t { Ok = 0, Cancel = 1, Close = 2 };
 // The program's one way of telling the user something: a modal box with the kind's image, a
 // message (text after a "|" becomes the small message under it) and one or two buttons. One
 // object per message, on the stack of the code that shows it; UI thread only.
-class CCommonMsgbox final : public platform::WindowImplBase {
+class CCommonMsgbox final : public window::WindowImplBase {
 public:
     CCommonMsgbox(MsgboxKind kind, QWidget* owner, std::u16string message, std::u16string okText,
                   std::u16string cancelText);
@@ -29,7 +29,7 @@ protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
+    void Notify(const window::Notification& notification) override;
 
 private:
     void ApplyButtonRules();

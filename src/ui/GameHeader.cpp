@@ -2,9 +2,9 @@
 
 #include <QLabel>
 
-#include "platform/window/SkinImage.h"
-#include "platform/window/WindowImplBase.h"
 #include "ui/AnsiText.h"
+#include "window/SkinImage.h"
+#include "window/WindowImplBase.h"
 
 namespace orlo::ui {
 namespace {
@@ -13,7 +13,7 @@ constexpr char16_t kFallbackGameIcon[] = u"file='MainWindow\\res\\game.png'";
 
 }  // namespace
 
-GameHeader::GameHeader(const platform::WindowImplBase& window)
+GameHeader::GameHeader(const window::WindowImplBase& window)
     : name_(window.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameNameLabel"))),
       id_(window.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameAppID"))),
       icon_(window.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameIconLabel"))) {}
@@ -27,7 +27,7 @@ void GameHeader::ShowGame(std::int32_t gameId, const std::string& name) {
 }
 
 void GameHeader::ShowIcon(const std::string& iconPath) {
-    platform::SetBackgroundImage(
+    window::SetBackgroundImage(
         icon_, iconPath.empty() ? QString::fromUtf16(kFallbackGameIcon) : FromAnsi(iconPath));
 }
 

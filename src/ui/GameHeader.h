@@ -5,7 +5,7 @@
 
 class QLabel;
 
-namespace orlo::platform {
+namespace orlo::window {
 class WindowImplBase;
 }
 
@@ -15,7 +15,7 @@ namespace orlo::ui {
 class GameHeader final {
 public:
     // Finds the header labels in the window's skin; the window must outlive the header.
-    explicit GameHeader(const platform::WindowImplBase& window);
+    explicit GameHeader(const window::WindowImplBase& window);
 
     // `name` in the file-API code page, like the game records.
     void ShowGame(std::int32_t gameId, const std::string& name);

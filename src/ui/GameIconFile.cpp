@@ -3,13 +3,13 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/AppPaths.h"
+#include "core/AppPaths.h"
 #include "service/GameIcon.h"
 
 namespace orlo::ui {
 
 std::string DefaultGameIconFolder() {
-    return app::GetExeDirectory() + "GameIcon/";
+    return core::GetExeDirectory() + "GameIcon/";
 }
 
 std::string GameIconFile(const std::string& developerServiceUrl, std::int32_t gameId,

@@ -7,17 +7,17 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "app/ServiceAddresses.h"
-#include "app/TextConversion.h"
-#include "app/UserConfig.h"
-#include "platform/window/Desktop.h"
-#include "platform/window/ProcessExit.h"
-#include "platform/window/SkinImage.h"
+#include "core/ServiceAddresses.h"
+#include "core/TextConversion.h"
+#include "core/UserConfig.h"
 #include "service/PasswordCredential.h"
 #include "ui/AnsiText.h"
 #include "ui/SignInWorker.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
+#include "window/Desktop.h"
+#include "window/ProcessExit.h"
+#include "window/SkinImage.h"
 
 namespace orlo::ui {
 namespace {
@@ -43,18 +43,18 @@ std::u16string TextOf(const QLineEdit* edit) {
     return edit->text().toStdU16String();
 }
 
-QString PayloadText(const platform::WindowMessage& message) {
+QString PayloadText(const window::WindowMessage& message) {
     const auto* text = std::any_cast<std::u16string>(&message.payload);
     return text ? QString::fromStdU16String(*text) : QString();
 }
 
-bool IsClick(const platform::Notification& notification, const char16_t* name) {
+bool IsClick(const window::Notification& notification, const char16_t* name) {
     return notification.sender->objectName().compare(QStringView(name), Qt::CaseInsensitive) == 0;
 }
 
 }  // namespace
 
-CLoginWindow::CLoginWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig)
+CLoginWindow::CLoginWindow(service::ServiceClient& serviceClient, core::UserConfig& userConfig)
     : serviceClient_(serviceClient), userConfig_(userConfig) {}
 
 QString CLoginWindow::GetWindowClassName() const {
@@ -84,17 +84,17 @@ void CLoginWindow::InitWindow() {
     loadingLayout_ = FindControl(QStringLiteral("LoginLoadingLayout"));
 }
 
-void CLoginWindow::Notify(const platform::Notification& notification) {
+void CLoginWindow::Notify(const window::Notification& notification) {
     if (notification.type == u"click") {
         if (IsClick(notification, u"CloseButton")) {
-            platform::TerminateCurrentProcess();
+            window::TerminateCurrentProcess();
         } else if (IsClick(notification, u"SignIn")) {
             StartSignIn();
         } else if (IsClick(notification, u"SignUp")) {
-            platform::OpenWebPage(QString::fromStdString(app::WebPageUrl() + kGuidePagePath));
+            window::OpenWebPage(QString::fromStdString(core::WebPageUrl() + kGuidePagePath));
         } else if (IsClick(notification, u"CanNotSignIn")) {
-            platform::OpenWebPage(
-                QString::fromStdString(app::WebPageUrl() + kPasswordResetPagePath));
+            window::OpenWebPage(
+                QString::fromStdString(core::WebPageUrl() + kPasswordResetPagePath));
         }
     } else if (notification.type == u"selectchanged" && notification.sender == rememberName_) {
         remember_ = rememberName_->isChecked();
@@ -111,12 +111,12 @@ void CLoginWindow::StartSignIn() {
     // The worker gets copies of the texts: it never reads a widget itself.
     const std::u16string typedUserName = TextOf(userName_);
     const std::u16string typedPassword = TextOf(userPassword_);
-    signInUserName_ = app::WideToUtf8(service::TrimSpaces(typedUserName));
-    signInPassword_ = app::WideToUtf8(service::TrimSpaces(typedPassword));
+    signInUserName_ = core::WideToUtf8(service::TrimSpaces(typedUserName));
+    signInPassword_ = core::WideToUtf8(service::TrimSpaces(typedPassword));
     StartSignInWorker(serviceClient_, Handle(), typedUserName, typedPassword);
 }
 
-std::intptr_t CLoginWindow::HandleMessage(const platform::WindowMessage& message) {
+std::intptr_t CLoginWindow::HandleMessage(const window::WindowMessage& message) {
     switch (message.id) {
         case WM_NCLBUTTONDBLCLK:
             return 0;
@@ -145,7 +145,7 @@ std::intptr_t CLoginWindow::HandleMessage(const platform::WindowMessage& message
     return WindowImplBase::HandleMessage(message);
 }
 
-std::intptr_t CLoginWindow::HandleCustomMessage(const platform::WindowMessage& message,
+std::intptr_t CLoginWindow::HandleCustomMessage(const window::WindowMessage& message,
                                                 bool& handled) {
     handled = message.id == WM_SHOWWINDOW;
     if (handled && message.wParam == 1)
@@ -153,10 +153,10 @@ std::intptr_t CLoginWindow::HandleCustomMessage(const platform::WindowMessage& m
     return 0;
 }
 
-std::intptr_t CLoginWindow::OnClose(const platform::WindowMessage& /*message*/, bool& handled) {
+std::intptr_t CLoginWindow::OnClose(const window::WindowMessage& /*message*/, bool& handled) {
     // Nothing in the program closes this window; when the desktop does (its close command,
     // Alt+F4), end the process as the close button does rather than leave it running unseen.
-    platform::TerminateCurrentProcess();
+    window::TerminateCurrentProcess();
     handled = false;
     return 0;
 }
@@ -164,7 +164,7 @@ std::intptr_t CLoginWindow::OnClose(const platform::WindowMessage& /*message*/, 
 void CLoginWindow::ShowNextLoadingFrame() {
     if (gLoadingFrame < 0)
         gLoadingFrame = static_cast<int>(kLoadingFrames.size()) - 1;
-    platform::SetBackgroundImage(
+    window::SetBackgroundImage(
         loadingLabel_, QString::fromUtf16(kLoadingFrames[static_cast<std::size_t>(gLoadingFrame)]));
     --gLoadingFrame;
 }
@@ -178,10 +178,10 @@ void CLoginWindow::ShowInput(const QString& error) {
 }
 
 void CLoginWindow::FinishSignIn() {
-    configUserName_ = app::WideToAnsi(TextOf(userName_));
-    configPassword_ = app::WideToAnsi(TextOf(userPassword_));
+    configUserName_ = core::WideToAnsi(TextOf(userName_));
+    configPassword_ = core::WideToAnsi(TextOf(userPassword_));
     if (configPassword_.size() < kDigestLength) {
-        configPassword_ = app::Utf8ToAnsi(service::MakePasswordCredential(signInPassword_));
+        configPassword_ = core::Utf8ToAnsi(service::MakePasswordCredential(signInPassword_));
     }
     userConfig_.userName = configUserName_;
     userConfig_.password = configPassword_;
@@ -191,11 +191,11 @@ void CLoginWindow::FinishSignIn() {
 
     KillTimer(kLoadingTimerId);
     ShowWindow(false, false);
-    const platform::WindowHandle mainWindow =
-        platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
-    if (mainWindow != platform::kNoWindow) {
-        platform::PostWindowMessage(mainWindow, WM_SIGNED_IN);
-        platform::PostWindowMessage(mainWindow, WM_SHOWWINDOW, 1);
+    const window::WindowHandle mainWindow =
+        window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
+    if (mainWindow != window::kNoWindow) {
+        window::PostWindowMessage(mainWindow, WM_SIGNED_IN);
+        window::PostWindowMessage(mainWindow, WM_SHOWWINDOW, 1);
     }
 }
 

@@ -2,13 +2,13 @@
 
 #include <string>
 
-#include "platform/window/WindowImplBase.h"
+#include "window/WindowImplBase.h"
 
 class QCheckBox;
 class QLabel;
 class QLineEdit;
 
-namespace orlo::app {
+namespace orlo::core {
 class UserConfig;
 }
 namespace orlo::service {
@@ -21,24 +21,23 @@ namespace orlo::ui {
 // sign-in on a worker thread with a small animation meanwhile, errors in a label, and the two
 // web pages. On success it saves the user configuration, hides for the rest of the run (its
 // modal loop keeps running everything after it) and tells the main window to begin.
-class CLoginWindow final : public platform::WindowImplBase {
+class CLoginWindow final : public window::WindowImplBase {
 public:
     // Animation timer and its period.
     static constexpr unsigned kLoadingTimerId = 1001;
     static constexpr int kLoadingFramePeriodMs = 120;
 
     // Both collaborators must outlive the window and any sign-in it started.
-    CLoginWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig);
+    CLoginWindow(service::ServiceClient& serviceClient, core::UserConfig& userConfig);
 
 protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
-    std::intptr_t HandleMessage(const platform::WindowMessage& message) override;
-    std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
-                                      bool& handled) override;
-    std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
+    void Notify(const window::Notification& notification) override;
+    std::intptr_t HandleMessage(const window::WindowMessage& message) override;
+    std::intptr_t HandleCustomMessage(const window::WindowMessage& message, bool& handled) override;
+    std::intptr_t OnClose(const window::WindowMessage& message, bool& handled) override;
 
 private:
     void StartSignIn();
@@ -47,7 +46,7 @@ private:
     void FinishSignIn();
 
     service::ServiceClient& serviceClient_;
-    app::UserConfig& userConfig_;
+    core::UserConfig& userConfig_;
 
     // Trimmed UTF-8 texts of the attempt under way.
     std::string signInUserName_;

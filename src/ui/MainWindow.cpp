@@ -5,9 +5,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 
-#include "app/TextConversion.h"
-#include "platform/window/ProcessExit.h"
-#include "platform/window/WindowStyle.h"
+#include "core/TextConversion.h"
 #include "service/ServiceClient.h"
 #include "ui/AddPackageWindow.h"
 #include "ui/ClickNames.h"
@@ -17,6 +15,8 @@
 #include "ui/MainWindowInternals.h"
 #include "ui/PackageListUI.h"
 #include "ui/WindowClassNames.h"
+#include "window/ProcessExit.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 
@@ -36,7 +36,7 @@ constexpr std::pair<const char16_t*, const char16_t*> kListHeaders[] = {
 
 }  // namespace
 
-CMainWindow::CMainWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig,
+CMainWindow::CMainWindow(service::ServiceClient& serviceClient, core::UserConfig& userConfig,
                          std::string gameIconFolder, UploadWindowOpener openUploadWindow)
     : serviceClient_(serviceClient),
       userConfig_(userConfig),
@@ -85,11 +85,11 @@ void CMainWindow::InitWindow() {
 
     addPackageWindow_ = std::make_unique<CAddPackageWindow>(pendingPackage_);
     addPackageWindow_->Create(this, QString::fromUtf16(kAddPackageWindowClassName),
-                              kOwnedPopupStyle, platform::WS_EX_TOOLWINDOW);
-    platform::PostWindowMessage(Handle(), WM_SHOW_LOGIN);
+                              kOwnedPopupStyle, window::WS_EX_TOOLWINDOW);
+    window::PostWindowMessage(Handle(), WM_SHOW_LOGIN);
 }
 
-void CMainWindow::Notify(const platform::Notification& notification) {
+void CMainWindow::Notify(const window::Notification& notification) {
     if (notification.type == u"click") {
         OnClick(notification.sender);
     } else if (notification.type == u"selectchanged") {
@@ -99,9 +99,9 @@ void CMainWindow::Notify(const platform::Notification& notification) {
 }
 
 void CMainWindow::OnClick(QWidget* sender) {
-    const platform::Notification click{QStringLiteral("click"), sender};
+    const window::Notification click{QStringLiteral("click"), sender};
     if (IsClickOn(click, u"CloseButton")) {
-        platform::TerminateCurrentProcess();
+        window::TerminateCurrentProcess();
     } else if (IsClickOn(click, u"MinButton")) {
         showMinimized();
     } else if (IsClickOn(click, u"ChangeGameButton")) {
@@ -125,7 +125,7 @@ void CMainWindow::OnSelectChanged(QWidget* sender) {
         tabs_->Follow(*option);
 }
 
-std::intptr_t CMainWindow::HandleMessage(const platform::WindowMessage& message) {
+std::intptr_t CMainWindow::HandleMessage(const window::WindowMessage& message) {
     switch (message.id) {
         case WM_NCLBUTTONDBLCLK:
             return 0;
@@ -137,7 +137,7 @@ std::intptr_t CMainWindow::HandleMessage(const platform::WindowMessage& message)
     }
 }
 
-std::intptr_t CMainWindow::HandleCustomMessage(const platform::WindowMessage& message,
+std::intptr_t CMainWindow::HandleCustomMessage(const window::WindowMessage& message,
                                                bool& handled) {
     handled = true;
     switch (message.id) {
@@ -164,7 +164,7 @@ std::intptr_t CMainWindow::HandleCustomMessage(const platform::WindowMessage& me
             break;
         case WM_GAME_LIST_FAILED:
             ShowWarningMsgbox(kGameListFailedText, this);
-            platform::TerminateCurrentProcess();
+            window::TerminateCurrentProcess();
             break;
         case WM_VERSION_REQUESTED:
             if (const auto* request = std::any_cast<VersionRequest>(&message.payload))
@@ -193,10 +193,10 @@ std::intptr_t CMainWindow::HandleCustomMessage(const platform::WindowMessage& me
     return 0;
 }
 
-std::intptr_t CMainWindow::OnClose(const platform::WindowMessage& /*message*/, bool& handled) {
+std::intptr_t CMainWindow::OnClose(const window::WindowMessage& /*message*/, bool& handled) {
     // Nothing in the program closes this window; when the desktop does (its close command,
     // Alt+F4), end the process as the close button does rather than leave it running unseen.
-    platform::TerminateCurrentProcess();
+    window::TerminateCurrentProcess();
     handled = false;
     return 0;
 }
@@ -207,7 +207,7 @@ void CMainWindow::ShowLogin() {
     // Shown by ShowModal once centred, so it does not appear first at the default place.
     CLoginWindow login(serviceClient_, userConfig_);
     if (!login.Create(nullptr, QString::fromUtf16(kLoginWindowClassName),
-                      platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE)) {
+                      window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE)) {
         return;
     }
     login.CenterWindow();
@@ -220,12 +220,13 @@ std::string CMainWindow::Token() const {
 
 void CMainWindow::BeginWork() {
     const service::DeveloperSession session = serviceClient_.Session();
-    signedInLabel_->setText(QStringLiteral("已登录：%1")
-                                .arg(QString::fromStdU16String(app::Utf8ToWide(session.userName))));
+    signedInLabel_->setText(
+        QStringLiteral("已登录：%1")
+            .arg(QString::fromStdU16String(core::Utf8ToWide(session.userName))));
 
     games_.clear();
     if (serviceClient_.GetGameList(session.userId, games_) != service::ResponseResult::Succeeded) {
-        platform::PostWindowMessage(Handle(), WM_GAME_LIST_FAILED);
+        window::PostWindowMessage(Handle(), WM_GAME_LIST_FAILED);
         return;
     }
     // The icon waits until a game is chosen; the header keeps the skin's image meanwhile.

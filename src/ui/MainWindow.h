@@ -6,7 +6,6 @@
 #include <optional>
 #include <string>
 
-#include "platform/window/WindowImplBase.h"
 #include "service/AppInformation.h"
 #include "service/ClientRequest.h"
 #include "service/PackageInformation.h"
@@ -18,10 +17,11 @@
 #include "ui/VersionRequest.h"
 #include "ui/WorkerThreads.h"
 #include "ui/WorkplaceTabs.h"
+#include "window/WindowImplBase.h"
 
 class QLabel;
 
-namespace orlo::app {
+namespace orlo::core {
 class UserConfig;
 }
 namespace orlo::service {
@@ -47,7 +47,7 @@ class CPackageListUI;
 // threads that never touch a control or a field of the window; they post their results, which
 // the UI thread applies. The current game and its packages are guarded by a lock, so the
 // accessors below may be called from any thread; the pending package guards itself.
-class CMainWindow final : public platform::WindowImplBase {
+class CMainWindow final : public window::WindowImplBase {
 public:
     static constexpr unsigned kRefreshTimerId = 0;
     static constexpr int kRefreshPeriodMs = 300000;
@@ -55,7 +55,7 @@ public:
     // Both collaborators must outlive the window; the login window gets them too. Game icons
     // are kept in `gameIconFolder` (ending with a separator). A chosen package opens the
     // program's upload window unless another opener is given.
-    CMainWindow(service::ServiceClient& serviceClient, app::UserConfig& userConfig,
+    CMainWindow(service::ServiceClient& serviceClient, core::UserConfig& userConfig,
                 std::string gameIconFolder = DefaultGameIconFolder(),
                 UploadWindowOpener openUploadWindow = {});
     ~CMainWindow() override;
@@ -69,11 +69,10 @@ protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
-    std::intptr_t HandleMessage(const platform::WindowMessage& message) override;
-    std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
-                                      bool& handled) override;
-    std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
+    void Notify(const window::Notification& notification) override;
+    std::intptr_t HandleMessage(const window::WindowMessage& message) override;
+    std::intptr_t HandleCustomMessage(const window::WindowMessage& message, bool& handled) override;
+    std::intptr_t OnClose(const window::WindowMessage& message, bool& handled) override;
     QWidget* CreateControl(const QString& className, QWidget* parent, const QString& name) override;
 
 private:
@@ -112,7 +111,7 @@ private:
     std::string Token() const;
 
     service::ServiceClient& serviceClient_;
-    app::UserConfig& userConfig_;
+    core::UserConfig& userConfig_;
     const std::string gameIconFolder_;
     UploadWindowOpener openUploadWindow_;
 

@@ -26,7 +26,7 @@ void CMainWindow::MakeCurrent(std::int32_t gameId, const std::string& gameName) 
 void CMainWindow::ChangeGame() {
     CSelectGameWindow selectGame(games_);
     if (!selectGame.Create(this, QString::fromUtf16(kSelectGameWindowClassName), kOwnedPopupStyle,
-                           platform::WS_EX_TOOLWINDOW)) {
+                           window::WS_EX_TOOLWINDOW)) {
         return;
     }
     selectGame.CenterWindow();
@@ -44,9 +44,9 @@ void CMainWindow::StartGameSwitch(std::int32_t gameId) {
                     folder = gameIconFolder_] {
         GameSwitchResult result{serial, gameId, {}};
         client.GetPackageList(gameId, token, result.packages);
-        platform::PostWindowMessage(window, WM_GAME_SWITCHED, 0, 0, std::move(result));
-        platform::PostWindowMessage(window, WM_GAME_ICON_READY, GameIdParam(gameId), 0,
-                                    GameIconFile(url, gameId, folder));
+        window::PostWindowMessage(window, WM_GAME_SWITCHED, 0, 0, std::move(result));
+        window::PostWindowMessage(window, WM_GAME_ICON_READY, GameIdParam(gameId), 0,
+                                  GameIconFile(url, gameId, folder));
     });
 }
 

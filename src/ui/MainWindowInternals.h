@@ -5,10 +5,10 @@
 
 #include <cstdint>
 
-#include "platform/window/WindowStyle.h"
 #include "service/PackageInformation.h"
 #include "ui/MainWindow.h"
 #include "ui/WindowMessages.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 
@@ -36,8 +36,8 @@ inline constexpr MessageId WM_PACKAGE_DELETION_FAILED = WM_USER + 153;
 
 // Owned popups are created hidden and shown by ShowModal once centred, so they do not flash at
 // the default place first.
-inline constexpr platform::WindowStyle kOwnedPopupStyle =
-    platform::WS_POPUP | platform::WS_CLIPSIBLINGS | platform::WS_CLIPCHILDREN;
+inline constexpr window::WindowStyle kOwnedPopupStyle =
+    window::WS_POPUP | window::WS_CLIPSIBLINGS | window::WS_CLIPCHILDREN;
 
 // A registration or a version creation the service refused.
 inline constexpr char16_t kCreateFailedText[] = u"创建失败";

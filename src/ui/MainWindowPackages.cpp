@@ -2,8 +2,6 @@
 // deletion, and the registration of an uploaded package.
 #include <QLabel>
 
-#include "platform/window/ControlData.h"
-#include "platform/window/WindowRegistry.h"
 #include "service/ServiceClient.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/MainWindowInternals.h"
@@ -11,6 +9,8 @@
 #include "ui/PackageRows.h"
 #include "ui/UploadPackageWindow.h"
 #include "ui/WindowClassNames.h"
+#include "window/ControlData.h"
+#include "window/WindowRegistry.h"
 
 namespace orlo::ui {
 
@@ -38,15 +38,15 @@ void CMainWindow::FillPackageList() {
 
 void CMainWindow::StartStateRefresh() {
     // An upload in progress registers its package when it ends; until then leave the list be.
-    if (platform::FindWindowByClassName(QString::fromUtf16(kUploadPackageWindowClassName)) !=
-        platform::kNoWindow) {
+    if (window::FindWindowByClassName(QString::fromUtf16(kUploadPackageWindowClassName)) !=
+        window::kNoWindow) {
         return;
     }
     workers_.Start(
         [&client = serviceClient_, window = Handle(), token = Token(), gameId = CurrentGameId()] {
             PackageStates states{gameId, {}};
             client.GetPackageList(gameId, token, states.packages);
-            platform::PostWindowMessage(window, WM_PACKAGE_STATES_READY, 0, 0, std::move(states));
+            window::PostWindowMessage(window, WM_PACKAGE_STATES_READY, 0, 0, std::move(states));
         });
 }
 
@@ -74,7 +74,7 @@ bool CMainWindow::IsHeldByVersion(std::int32_t packageId) const {
 void CMainWindow::DeletePackage(QWidget* deleteButton) {
     if (ShowWarningMsgbox(kDeletePackageQuestion, this) != MsgboxResult::Ok)
         return;
-    const int row = packageList_->IndexOf(platform::GetUserData(deleteButton));
+    const int row = packageList_->IndexOf(window::GetUserData(deleteButton));
     if (row < 0)
         return;
     const auto* idLabel =
@@ -89,8 +89,8 @@ void CMainWindow::DeletePackage(QWidget* deleteButton) {
                     gameId = CurrentGameId(), packageId] {
         const service::ResponseResult result = client.DeletePackage(gameId, packageId, token);
         if (result != service::ResponseResult::Succeeded) {
-            platform::PostWindowMessage(window, WM_PACKAGE_DELETION_FAILED, GameIdParam(gameId),
-                                        static_cast<std::intptr_t>(result));
+            window::PostWindowMessage(window, WM_PACKAGE_DELETION_FAILED, GameIdParam(gameId),
+                                      static_cast<std::intptr_t>(result));
         }
     });
 }

@@ -28,7 +28,7 @@ void CMainWindow::AddVersion() {
     }
     CAddVersionWindow addVersion(branch, Packages(), versionName);
     if (!addVersion.Create(this, QString::fromUtf16(kAddPackageWindowClassName), kOwnedPopupStyle,
-                           platform::WS_EX_TOOLWINDOW)) {
+                           window::WS_EX_TOOLWINDOW)) {
         return;
     }
     addVersion.CenterWindow();

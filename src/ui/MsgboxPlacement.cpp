@@ -2,12 +2,12 @@
 
 #include <QWidget>
 
-#include "platform/window/WorkArea.h"
+#include "window/WorkArea.h"
 
 namespace orlo::ui {
 
 QPoint MsgboxPosition(QSize boxSize, const QRect* centringWindow, const QRect& workArea) {
-    return platform::CentredInside(boxSize, centringWindow ? *centringWindow : workArea, workArea);
+    return window::CentredInside(boxSize, centringWindow ? *centringWindow : workArea, workArea);
 }
 
 void PlaceMsgbox(QWidget* box, QWidget* owner) {
@@ -19,7 +19,7 @@ void PlaceMsgbox(QWidget* box, QWidget* owner) {
         if (centring)
             centring = centring->window();
     }
-    const QRect workArea = platform::WorkAreaNearest(centring ? centring : box);
+    const QRect workArea = window::WorkAreaNearest(centring ? centring : box);
     const QRect centringRect = centring ? centring->frameGeometry() : QRect();
     box->move(
         MsgboxPosition(box->frameGeometry().size(), centring ? &centringRect : nullptr, workArea));

@@ -1,7 +1,7 @@
 #include "ui/PackageDisplay.h"
 
-#include "app/LocalTime.h"
-#include "app/TextConversion.h"
+#include "core/LocalTime.h"
+#include "core/TextConversion.h"
 
 namespace orlo::ui {
 namespace {
@@ -49,7 +49,7 @@ const StateEntry& EntryOf(std::int32_t packageState) {
 }  // namespace
 
 std::string PackageStateText(std::int32_t packageState) {
-    return app::WideToAnsi(EntryOf(packageState).text);
+    return core::WideToAnsi(EntryOf(packageState).text);
 }
 
 const char* PackageStateTone(std::int32_t packageState) {
@@ -58,7 +58,7 @@ const char* PackageStateTone(std::int32_t packageState) {
 
 std::string UploadTimeText(std::int32_t uploadServerTime) {
     const std::int64_t seconds = uploadServerTime;
-    return app::FormatLocalTime("%y-%m-%d %H:%M:%S", &seconds);
+    return core::FormatLocalTime("%y-%m-%d %H:%M:%S", &seconds);
 }
 
 PackageDisplayRecord MakePackageDisplayRecord(const service::PackageInformation& package) {

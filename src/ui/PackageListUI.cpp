@@ -10,10 +10,10 @@
 #include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "platform/window/ControlData.h"
-#include "platform/window/WindowImplBase.h"
 #include "ui/AnsiText.h"
 #include "ui/ListContainerElementUI.h"
+#include "window/ControlData.h"
+#include "window/WindowImplBase.h"
 
 namespace orlo::ui {
 namespace {
@@ -48,8 +48,8 @@ void SetPartText(QWidget* row, const char* name, const QString& text, bool withT
 
 void TagButton(QWidget* row, const char* name, const QString& id) {
     if (QWidget* button = Part(row, name)) {
-        platform::SetTag(button, reinterpret_cast<std::uintptr_t>(row));
-        platform::SetUserData(button, id);
+        window::SetTag(button, reinterpret_cast<std::uintptr_t>(row));
+        window::SetUserData(button, id);
     }
 }
 
@@ -63,7 +63,7 @@ QWidget* CreateRowControl(const QString& className, QWidget* parent, const QStri
 
 }  // namespace
 
-CPackageListUI::CPackageListUI(platform::WindowImplBase* window, QWidget* parent)
+CPackageListUI::CPackageListUI(window::WindowImplBase* window, QWidget* parent)
     : QScrollArea(parent),
       window_(window),
       content_(new QWidget),
@@ -89,7 +89,7 @@ QWidget* CPackageListUI::GetItemAt(int index) const {
 
 int CPackageListUI::IndexOf(const QString& userData) const {
     const auto found = std::find_if(rows_.begin(), rows_.end(), [&userData](const QWidget* row) {
-        return platform::GetUserData(row) == userData;
+        return window::GetUserData(row) == userData;
     });
     return found != rows_.end() ? static_cast<int>(found - rows_.begin()) : -1;
 }
@@ -124,14 +124,14 @@ void CPackageListUI::RemoveAll() {
         RemoveAt(GetCount() - 1);
 }
 
-QWidget* CPackageListUI::BuildRow(std::optional<platform::SkinTemplate>& rowTemplate,
+QWidget* CPackageListUI::BuildRow(std::optional<window::SkinTemplate>& rowTemplate,
                                   const char16_t* file) {
     // A layout that could not be read is tried again for the next row.
     if (!rowTemplate || !rowTemplate->IsValid())
         rowTemplate.emplace(QStringView(file));
     if (!rowTemplate->IsValid())
         return nullptr;
-    const platform::LoadedLayout built = rowTemplate->Instantiate(nullptr, &CreateRowControl);
+    const window::LoadedLayout built = rowTemplate->Instantiate(nullptr, &CreateRowControl);
     if (!built)
         return nullptr;
     if (dynamic_cast<CListContainerElementUI*>(built.root) == nullptr) {
@@ -164,7 +164,7 @@ bool CPackageListUI::AddPackageRow(const PackageDisplayRecord& record) {
     if (QWidget* state = Part(row, "ItemPackageStateLabel"))
         state->setProperty(kStateToneProperty, QString::fromStdString(record.stateTone));
     TagButton(row, "ItemPackageDeleteBtn", id);
-    platform::SetUserData(row, id);
+    window::SetUserData(row, id);
     return AppendRow(row);
 }
 
@@ -179,7 +179,7 @@ bool CPackageListUI::AddVersionRow(const service::VersionInformation& version) {
     SetPartText(row, "VersionListItemTimeLabel", FromAnsi(UploadTimeText(version.versionTime)));
     TagButton(row, "VersionListItemPackageDeBtn", id);
     TagButton(row, "VersionListItemReleaseBtn", id);
-    platform::SetUserData(row, id);
+    window::SetUserData(row, id);
     return AppendRow(row);
 }
 

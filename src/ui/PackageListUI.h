@@ -5,16 +5,16 @@
 
 #include <QScrollArea>
 
-#include "platform/window/IdTimers.h"
-#include "platform/window/SkinLoader.h"
 #include "service/VersionInformation.h"
 #include "ui/PackageDisplay.h"
 #include "ui/SmoothWheelScroll.h"
+#include "window/IdTimers.h"
+#include "window/SkinLoader.h"
 
 class QVBoxLayout;
 class QWheelEvent;
 
-namespace orlo::platform {
+namespace orlo::window {
 class WindowImplBase;
 }
 
@@ -24,7 +24,7 @@ namespace orlo::ui {
 // are built from a row layout that is read and kept on first use, then reused for every row of
 // this list. The mouse wheel scrolls with a decelerating glide instead of fixed steps.
 //
-// Rows carry their record's id as decimal user data (platform::GetUserData), and so do their
+// Rows carry their record's id as decimal user data (window::GetUserData), and so do their
 // delete and release buttons, whose tag is the row; that is how the window finds a row again.
 // In version rows the buttons sit directly in the row, so the list is the fourth ancestor of a
 // button. UI thread only.
@@ -34,7 +34,7 @@ public:
     static constexpr char16_t kVersionRowLayout[] = u"PackageList\\VersionListItem.xml";
 
     // `window` receives the notifications of the rows' buttons; null for a list of no window.
-    explicit CPackageListUI(platform::WindowImplBase* window, QWidget* parent = nullptr);
+    explicit CPackageListUI(window::WindowImplBase* window, QWidget* parent = nullptr);
     ~CPackageListUI() override;
     CPackageListUI(const CPackageListUI&) = delete;
     CPackageListUI& operator=(const CPackageListUI&) = delete;
@@ -61,20 +61,20 @@ protected:
     void wheelEvent(QWheelEvent* event) override;
 
 private:
-    QWidget* BuildRow(std::optional<platform::SkinTemplate>& rowTemplate, const char16_t* file);
+    QWidget* BuildRow(std::optional<window::SkinTemplate>& rowTemplate, const char16_t* file);
     bool AppendRow(QWidget* row);
     void OnTimer(unsigned id);
     void StopGlide();
 
-    platform::WindowImplBase* window_;
+    window::WindowImplBase* window_;
     QWidget* content_;
     QVBoxLayout* layout_;
     std::vector<QWidget*> rows_;  // owned by content_, in display order
-    std::optional<platform::SkinTemplate> packageRowTemplate_;
-    std::optional<platform::SkinTemplate> versionRowTemplate_;
+    std::optional<window::SkinTemplate> packageRowTemplate_;
+    std::optional<window::SkinTemplate> versionRowTemplate_;
     SmoothWheelScroll wheel_;
     int wheelDeltaLeft_ = 0;  // of a notch, from high-resolution wheels
-    platform::IdTimers timers_;
+    window::IdTimers timers_;
 };
 
 }  // namespace orlo::ui

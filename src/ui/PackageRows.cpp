@@ -5,10 +5,10 @@
 #include <QLabel>
 #include <QStyle>
 
-#include "platform/window/ControlData.h"
 #include "ui/AnsiText.h"
 #include "ui/PackageDisplay.h"
 #include "ui/PackageListUI.h"
+#include "window/ControlData.h"
 
 namespace orlo::ui {
 namespace {
@@ -30,7 +30,7 @@ void FillPackageRows(CPackageListUI& list, const service::PackageList& packages)
 void ShowPackageStates(CPackageListUI& list, const service::PackageList& packages) {
     for (int i = 0; i < list.GetCount(); ++i) {
         QWidget* row = list.GetItemAt(i);
-        const int packageId = platform::GetUserData(row).toInt();
+        const int packageId = window::GetUserData(row).toInt();
         const auto package =
             std::find_if(packages.begin(), packages.end(),
                          [packageId](const auto& entry) { return entry->packageId == packageId; });

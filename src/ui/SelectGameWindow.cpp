@@ -32,7 +32,7 @@ void CSelectGameWindow::InitWindow() {
         ok->setEnabled(!games_.empty());
 }
 
-void CSelectGameWindow::Notify(const platform::Notification& notification) {
+void CSelectGameWindow::Notify(const window::Notification& notification) {
     if (IsClickOn(notification, u"CloseButton") || IsClickOn(notification, u"CancelButton")) {
         Close(1);
     } else if (IsClickOn(notification, u"OkButton")) {
@@ -41,8 +41,7 @@ void CSelectGameWindow::Notify(const platform::Notification& notification) {
     WindowImplBase::Notify(notification);
 }
 
-std::intptr_t CSelectGameWindow::OnClose(const platform::WindowMessage& /*message*/,
-                                         bool& handled) {
+std::intptr_t CSelectGameWindow::OnClose(const window::WindowMessage& /*message*/, bool& handled) {
     ShowWindow(false, true);
     handled = false;
     return 0;
@@ -53,9 +52,9 @@ void CSelectGameWindow::ChooseSelectedGame() {
     if (index >= 0 && index < static_cast<int>(games_.size())) {
         // Posted before the close, so the main window switches while this window still exists.
         const std::int32_t gameId = games_[static_cast<std::size_t>(index)]->gameId;
-        platform::PostWindowMessage(
-            platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
-            WM_GAME_CHOSEN, static_cast<std::uintptr_t>(static_cast<std::intptr_t>(gameId)));
+        window::PostWindowMessage(
+            window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)), WM_GAME_CHOSEN,
+            static_cast<std::uintptr_t>(static_cast<std::intptr_t>(gameId)));
     }
     Close(1);
 }

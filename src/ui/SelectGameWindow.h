@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/window/WindowImplBase.h"
 #include "service/AppInformation.h"
+#include "window/WindowImplBase.h"
 
 class QComboBox;
 
@@ -9,7 +9,7 @@ namespace orlo::ui {
 
 // The modal choice of the current game among the account's games. OK posts WM_GAME_CHOSEN with
 // the game id to the main window, which does the switching. UI thread only.
-class CSelectGameWindow final : public platform::WindowImplBase {
+class CSelectGameWindow final : public window::WindowImplBase {
 public:
     // Keeps its own copy of the list.
     explicit CSelectGameWindow(service::AppList games);
@@ -18,8 +18,8 @@ protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
-    std::intptr_t OnClose(const platform::WindowMessage& message, bool& handled) override;
+    void Notify(const window::Notification& notification) override;
+    std::intptr_t OnClose(const window::WindowMessage& message, bool& handled) override;
 
 private:
     void ChooseSelectedGame();

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/window/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 
 namespace orlo::service {
 class ServiceClient;
@@ -15,7 +15,7 @@ namespace orlo::ui {
 // else WM_SIGNIN_OK, WM_SIGNIN_REJECTED or WM_SIGNIN_NO_ANSWER (posted). A refusal carries the
 // service's text as its payload (std::u16string). The worker touches no widget; `client` must
 // outlive it.
-void StartSignInWorker(service::ServiceClient& client, platform::WindowHandle loginWindow,
+void StartSignInWorker(service::ServiceClient& client, window::WindowHandle loginWindow,
                        std::u16string typedUserName, std::u16string typedPassword);
 
 }  // namespace orlo::ui

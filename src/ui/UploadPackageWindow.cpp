@@ -6,8 +6,7 @@
 #include <QLabel>
 #include <QProgressBar>
 
-#include "app/TextConversion.h"
-#include "platform/window/WindowRegistry.h"
+#include "core/TextConversion.h"
 #include "service/ServiceClient.h"
 #include "ui/AnsiText.h"
 #include "ui/CommonMsgbox.h"
@@ -18,14 +17,14 @@
 #include "ui/WindowMessages.h"
 #include "upload/job/FailureIndex.h"
 #include "upload/job/PackageUpload.h"
+#include "window/WindowRegistry.h"
 
 namespace orlo::ui {
 namespace {
 
 constexpr char16_t kWindowTitle[] = u"UpLoadGameWindow";
-constexpr platform::WindowStyle kWindowStyle = platform::WS_POPUP | platform::WS_VISIBLE |
-                                               platform::WS_CLIPSIBLINGS |
-                                               platform::WS_CLIPCHILDREN;
+constexpr window::WindowStyle kWindowStyle =
+    window::WS_POPUP | window::WS_VISIBLE | window::WS_CLIPSIBLINGS | window::WS_CLIPCHILDREN;
 
 constexpr char16_t kSucceededText[] = u"上传成功, 构建完成后会发送一份邮件到您的邮箱";
 constexpr char16_t kInterruptedText[] = u"上传中断，请重新上传。";
@@ -50,11 +49,11 @@ QString TransferredText(std::int32_t transferredMiB, std::int64_t totalMiB) {
     return FromAnsi(text);
 }
 
-const UploadNote* NoteOf(const platform::WindowMessage& message) {
+const UploadNote* NoteOf(const window::WindowMessage& message) {
     return std::any_cast<UploadNote>(&message.payload);
 }
 
-bool IsUploadMessage(platform::MessageId id) {
+bool IsUploadMessage(window::MessageId id) {
     return id == WM_UPLOAD_PREPARED || id == WM_UPLOAD_STARTED || id == WM_UPLOAD_PROGRESS ||
            id == WM_UPLOAD_DONE || id == WM_UPLOAD_FAILED;
 }
@@ -68,7 +67,7 @@ QPointer<CUploadPackageWindow> CUploadPackageWindow::Open(QWidget* owner,
     std::unique_ptr<CUploadPackageWindow> window(
         new CUploadPackageWindow(package, client, std::move(options)));
     if (!window->Create(owner, QString::fromUtf16(kWindowTitle), kWindowStyle,
-                        platform::WS_EX_TOOLWINDOW)) {
+                        window::WS_EX_TOOLWINDOW)) {
         return nullptr;
     }
     // From here the window owns itself: it schedules its deletion when it closes.
@@ -118,7 +117,7 @@ void CUploadPackageWindow::InitWindow() {
     StartUploadWorker(upload_, serviceClient_, developerToken_);
 }
 
-void CUploadPackageWindow::Notify(const platform::Notification& notification) {
+void CUploadPackageWindow::Notify(const window::Notification& notification) {
     if (notification.type == u"click" &&
         notification.sender->objectName().compare(u"CloseButton", Qt::CaseInsensitive) == 0) {
         CancelUpload();
@@ -127,7 +126,7 @@ void CUploadPackageWindow::Notify(const platform::Notification& notification) {
     WindowImplBase::Notify(notification);
 }
 
-std::intptr_t CUploadPackageWindow::HandleCustomMessage(const platform::WindowMessage& message,
+std::intptr_t CUploadPackageWindow::HandleCustomMessage(const window::WindowMessage& message,
                                                         bool& handled) {
     handled = true;
     if (message.id == WM_SHOWWINDOW) {
@@ -179,7 +178,7 @@ void CUploadPackageWindow::OnFinalMessage() {
     deleteLater();
 }
 
-bool CUploadPackageWindow::IsFromThisUpload(const platform::WindowMessage& message) const {
+bool CUploadPackageWindow::IsFromThisUpload(const window::WindowMessage& message) const {
     if (settled_)
         return false;
     // A message without a note is taken as it stands.
@@ -206,7 +205,7 @@ void CUploadPackageWindow::OnJobStarted() {
     ShowRate();
 }
 
-void CUploadPackageWindow::OnProgress(const platform::WindowMessage& message) {
+void CUploadPackageWindow::OnProgress(const window::WindowMessage& message) {
     ShowPercent(static_cast<int>(message.wParam));
     ShowTransferred(static_cast<std::int32_t>(message.lParam));
     if (const UploadNote* note = NoteOf(message)) {
@@ -227,10 +226,10 @@ void CUploadPackageWindow::OnSucceeded() {
         record.sizeMiB = uploaded.sizeMiB;
     });
     // Before the box: its modal loop lets the main window register while the box is open.
-    const platform::WindowHandle mainWindow =
-        platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
-    if (mainWindow != platform::kNoWindow)
-        platform::PostWindowMessage(mainWindow, WM_UPLOAD_DONE);
+    const window::WindowHandle mainWindow =
+        window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
+    if (mainWindow != window::kNoWindow)
+        window::PostWindowMessage(mainWindow, WM_UPLOAD_DONE);
     ShowCorrectMsgbox(kSucceededText, u"", this);
     Close(1);
 }
@@ -253,7 +252,7 @@ void CUploadPackageWindow::OnFailed(std::uintptr_t failureIndex) {
             FinishWithMessage(kCancelledText);
             break;
         case upload::FailureIndex::TimedOut:
-            FinishWithMessage(kErrorCodeText + app::Utf8ToWide(std::to_string(failureIndex)));
+            FinishWithMessage(kErrorCodeText + core::Utf8ToWide(std::to_string(failureIndex)));
             break;
         case upload::FailureIndex::UnknownKey:
             FinishWithMessage(kUnknownKeyText);

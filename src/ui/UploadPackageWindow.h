@@ -7,12 +7,12 @@
 
 #include <QPointer>
 
-#include "platform/window/WindowImplBase.h"
 #include "ui/TaskbarProgress.h"
 #include "ui/TransferRate.h"
 #include "upload/job/PendingPackage.h"
 #include "upload/job/UploadJobObserver.h"
 #include "upload/job/UploadJobSettings.h"
+#include "window/WindowImplBase.h"
 
 class QLabel;
 class QProgressBar;
@@ -45,7 +45,7 @@ struct UploadWindowOptions {
 // One window per upload; it deletes itself when it has closed. Its upload may outlive it: the
 // workers keep what they use, and reports that come too late reach no window, or are ignored by
 // the next upload window. UI thread only.
-class CUploadPackageWindow final : public platform::WindowImplBase {
+class CUploadPackageWindow final : public window::WindowImplBase {
 public:
     // Refreshes speed and time left between progress reports.
     static constexpr unsigned kRateTimerId = 1;
@@ -65,19 +65,18 @@ protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
     void InitWindow() override;
-    void Notify(const platform::Notification& notification) override;
-    std::intptr_t HandleCustomMessage(const platform::WindowMessage& message,
-                                      bool& handled) override;
+    void Notify(const window::Notification& notification) override;
+    std::intptr_t HandleCustomMessage(const window::WindowMessage& message, bool& handled) override;
     void OnFinalMessage() override;
 
 private:
     CUploadPackageWindow(SharedPendingPackage& package, service::ServiceClient& client,
                          UploadWindowOptions options);
 
-    bool IsFromThisUpload(const platform::WindowMessage& message) const;
+    bool IsFromThisUpload(const window::WindowMessage& message) const;
     void OnPrepared(const upload::PendingPackage& prepared);
     void OnJobStarted();
-    void OnProgress(const platform::WindowMessage& message);
+    void OnProgress(const window::WindowMessage& message);
     void OnSucceeded();
     void OnFailed(std::uintptr_t failureIndex);
     void Retry();

@@ -5,9 +5,9 @@
 
 #include <QString>
 
-#include "platform/window/WindowRegistry.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
+#include "window/WindowRegistry.h"
 
 namespace orlo::ui {
 namespace {
@@ -22,13 +22,13 @@ std::uint64_t NextUploadId() {
 UploadWindowObserver::UploadWindowObserver(std::shared_ptr<upload::UploadJobObserver> companion)
     : uploadId_(NextUploadId()), companion_(std::move(companion)) {}
 
-void UploadWindowObserver::Post(platform::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
+void UploadWindowObserver::Post(window::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
                                 UploadNote::Detail detail) const {
-    const platform::WindowHandle window =
-        platform::FindWindowByClassName(QString::fromUtf16(kUploadPackageWindowClassName));
-    if (window == platform::kNoWindow)
+    const window::WindowHandle window =
+        window::FindWindowByClassName(QString::fromUtf16(kUploadPackageWindowClassName));
+    if (window == window::kNoWindow)
         return;
-    platform::PostWindowMessage(
+    window::PostWindowMessage(
         window, id, wParam, lParam,
         UploadNote{uploadId_, std::chrono::steady_clock::now(), std::move(detail)});
 }

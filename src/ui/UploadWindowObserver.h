@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "platform/window/WindowMessage.h"
 #include "upload/job/UploadJobObserver.h"
+#include "window/WindowMessage.h"
 
 namespace orlo::ui {
 
@@ -52,7 +52,7 @@ public:
     void OnFailed(const upload::UploadFailure& failure) override;
 
 private:
-    void Post(platform::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
+    void Post(window::MessageId id, std::uintptr_t wParam, std::intptr_t lParam,
               UploadNote::Detail detail) const;
 
     const std::uint64_t uploadId_;

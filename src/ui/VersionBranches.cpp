@@ -4,10 +4,10 @@
 
 #include <QAbstractButton>
 
-#include "platform/window/ControlData.h"
-#include "platform/window/WindowImplBase.h"
 #include "ui/PackageListUI.h"
 #include "ui/VersionRequest.h"
+#include "window/ControlData.h"
+#include "window/WindowImplBase.h"
 
 namespace orlo::ui {
 namespace {
@@ -18,7 +18,7 @@ constexpr int kButtonDepthInList = 4;
 
 }  // namespace
 
-VersionBranches::VersionBranches(const platform::WindowImplBase& window)
+VersionBranches::VersionBranches(const window::WindowImplBase& window)
     : options_{window.FindControl<QAbstractButton>(QStringLiteral("ReleaseVersionOption")),
                window.FindControl<QAbstractButton>(QStringLiteral("DeveloperVersionOption")),
                window.FindControl<QAbstractButton>(QStringLiteral("QAVersionOption"))},
@@ -49,7 +49,7 @@ std::optional<std::int32_t> VersionBranches::RemoveRowOf(const QWidget& deleteBu
     CPackageListUI* list = ListHolding(deleteButton);
     if (list == nullptr)
         return std::nullopt;
-    const QString versionIdText = platform::GetUserData(&deleteButton);
+    const QString versionIdText = window::GetUserData(&deleteButton);
     const int row = list->IndexOf(versionIdText);
     if (row < 0)
         return std::nullopt;

@@ -11,7 +11,7 @@
 class QAbstractButton;
 class QWidget;
 
-namespace orlo::platform {
+namespace orlo::window {
 class WindowImplBase;
 }
 
@@ -24,7 +24,7 @@ class CPackageListUI;
 class VersionBranches final {
 public:
     // Finds the options and lists in the window's skin; the window must outlive this object.
-    explicit VersionBranches(const platform::WindowImplBase& window);
+    explicit VersionBranches(const window::WindowImplBase& window);
 
     // The branch of the selected option; Release when none is (the skin keeps one selected).
     std::int32_t SelectedBranch() const;

@@ -1,17 +1,17 @@
 #pragma once
 
-#include "platform/window/WindowMessage.h"
+#include "window/WindowMessage.h"
 
 // The program's private window messages. Senders find the receiving window by its class name
 // at the moment of sending and post (the empty-field case of the sign-in is sent and waited for).
 namespace orlo::ui {
 
-using platform::MessageId;
-using platform::WM_CLOSE;
-using platform::WM_NCLBUTTONDBLCLK;
-using platform::WM_SHOWWINDOW;
-using platform::WM_TIMER;
-using platform::WM_USER;
+using window::MessageId;
+using window::WM_CLOSE;
+using window::WM_NCLBUTTONDBLCLK;
+using window::WM_SHOWWINDOW;
+using window::WM_TIMER;
+using window::WM_USER;
 
 // sign-in worker -> login window
 inline constexpr MessageId WM_SIGNIN_OK = WM_USER + 100;

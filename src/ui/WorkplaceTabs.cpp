@@ -3,7 +3,7 @@
 #include <QAbstractButton>
 #include <QStackedWidget>
 
-#include "platform/window/WindowImplBase.h"
+#include "window/WindowImplBase.h"
 
 namespace orlo::ui {
 namespace {
@@ -16,7 +16,7 @@ struct TabOption {
 
 }  // namespace
 
-WorkplaceTabs::WorkplaceTabs(const platform::WindowImplBase& window)
+WorkplaceTabs::WorkplaceTabs(const window::WindowImplBase& window)
     : versionManagerAndDeveloper_(window.FindControl<QStackedWidget>(
           QStringLiteral("VersionManagerAndDeveloperTablayout"))),
       versionManager_(

@@ -3,7 +3,7 @@
 class QAbstractButton;
 class QStackedWidget;
 
-namespace orlo::platform {
+namespace orlo::window {
 class WindowImplBase;
 }
 
@@ -15,7 +15,7 @@ namespace orlo::ui {
 class WorkplaceTabs final {
 public:
     // Finds the tab layouts in the window's skin; the window must outlive this object.
-    explicit WorkplaceTabs(const platform::WindowImplBase& window);
+    explicit WorkplaceTabs(const window::WindowImplBase& window);
 
     // Shows the page of a selected option; other buttons and missing layouts change nothing.
     void Follow(const QAbstractButton& option);

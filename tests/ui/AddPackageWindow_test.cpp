@@ -18,10 +18,10 @@
 #include "MainWindowStandIn.h"
 #include "MsgboxAnswerer.h"
 #include "WindowTestSupport.h"
-#include "platform/window/WindowStyle.h"
 #include "ui/PackageChoiceRules.h"
 #include "ui/SharedPendingPackage.h"
 #include "ui/WindowMessages.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 namespace {
@@ -75,7 +75,7 @@ protected:
         // Created hidden, as the main window does.
         EXPECT_TRUE(window_.Create(mainWindow_.get(),
                                    QString::fromUtf16(kAddPackageWindowClassName), 0x86000000,
-                                   platform::WS_EX_TOOLWINDOW));
+                                   window::WS_EX_TOOLWINDOW));
     }
 
     QString Existing(const std::string& name) {

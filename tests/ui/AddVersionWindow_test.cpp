@@ -11,9 +11,9 @@
 
 #include "MainWindowStandIn.h"
 #include "WindowTestSupport.h"
-#include "app/TextConversion.h"
-#include "platform/window/WindowStyle.h"
+#include "core/TextConversion.h"
 #include "ui/WindowMessages.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 namespace {
@@ -41,7 +41,7 @@ protected:
                                             service::PackageList packages = Packages()) {
         auto window = std::make_unique<CAddVersionWindow>(branch, std::move(packages), "1.0.4");
         EXPECT_TRUE(window->Create(mainWindow_.get(), QStringLiteral("AddPackageWindow"),
-                                   0x96000000, platform::WS_EX_TOOLWINDOW));
+                                   0x96000000, window::WS_EX_TOOLWINDOW));
         return window;
     }
 
@@ -59,7 +59,7 @@ protected:
 
     std::vector<Received> RunUntilClosed(CAddVersionWindow& window) {
         std::vector<Received> received;
-        mainWindow_->onMessage = [&](const platform::WindowMessage& message) {
+        mainWindow_->onMessage = [&](const window::WindowMessage& message) {
             if (message.id != WM_VERSION_REQUESTED)
                 return;
             const auto* request = std::any_cast<VersionRequest>(&message.payload);
@@ -124,7 +124,7 @@ TEST_F(AddVersionWindowTest, TheChosenPackageAndTheDescriptionAreSent) {
     const auto received = RunUntilClosed(*window);
     ASSERT_EQ(received.size(), 1u);
     EXPECT_EQ(received[0].request.packageId, 32);
-    EXPECT_EQ(app::AnsiToWide(received[0].request.description), u"修复存档\n 第二行 ");
+    EXPECT_EQ(core::AnsiToWide(received[0].request.description), u"修复存档\n 第二行 ");
 }
 
 TEST_F(AddVersionWindowTest, AnEmptyDescriptionIsSentEmptyWithTheFirstPackage) {

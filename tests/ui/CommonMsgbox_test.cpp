@@ -12,10 +12,10 @@
 #include "ProbeWindow.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "platform/window/SkinImage.h"
-#include "platform/window/WorkArea.h"
 #include "ui/MsgboxPlacement.h"
 #include "ui/WindowClassNames.h"
+#include "window/SkinImage.h"
+#include "window/WorkArea.h"
 
 namespace orlo::ui {
 namespace {
@@ -53,7 +53,7 @@ MsgboxResult ShowAndAnswer(const std::function<MsgboxResult()>& show,
         seen.cancelText = cancel->text();
         seen.cancelHidden = cancel->isHidden();
         auto* image = box->FindControl<QLabel>(QStringLiteral("imageLabel"));
-        seen.image = platform::GetBackgroundImage(image);
+        seen.image = window::GetBackgroundImage(image);
         seen.imageShown = !image->pixmap().isNull();
         seen.position = box->pos();
         seen.parent = box->parentWidget();
@@ -176,11 +176,11 @@ TEST(CommonMsgboxTest, OtherKindsShowNoImage) {
 TEST(CommonMsgboxTest, ABoxFromADialogCentresOnTheMainWindow) {
     testing::ProbeWindow mainWindow(QStringLiteral("PlacementMain"),
                                     QStringLiteral("MainWindow//MainWindow.xml"));
-    ASSERT_TRUE(mainWindow.Create(nullptr, QString(), platform::WS_VISIBLE));
+    ASSERT_TRUE(mainWindow.Create(nullptr, QString(), window::WS_VISIBLE));
     mainWindow.move(40, 30);
     testing::ProbeWindow dialog(QStringLiteral("PlacementDialog"),
                                 QStringLiteral("CommonMsgbox\\ComomnMsgbox.xml"));
-    ASSERT_TRUE(dialog.Create(&mainWindow, QString(), platform::WS_POPUP | platform::WS_VISIBLE));
+    ASSERT_TRUE(dialog.Create(&mainWindow, QString(), window::WS_POPUP | window::WS_VISIBLE));
 
     SeenBox seen;
     ShowAndAnswer([&] { return ShowWarningMsgbox(u"上传中断，请重新上传。", &dialog); },
@@ -188,13 +188,13 @@ TEST(CommonMsgboxTest, ABoxFromADialogCentresOnTheMainWindow) {
     const QRect mainRect = mainWindow.frameGeometry();
     EXPECT_EQ(seen.parent, &dialog);
     EXPECT_EQ(seen.position,
-              MsgboxPosition(QSize(350, 222), &mainRect, platform::WorkAreaNearest(&mainWindow)));
+              MsgboxPosition(QSize(350, 222), &mainRect, window::WorkAreaNearest(&mainWindow)));
 
     // Owned by the main window itself: there is no owner's owner, so the work area.
     ShowAndAnswer([&] { return ShowWarningMsgbox(u"创建失败", &mainWindow); }, ClickOn("okButton"),
                   seen);
     EXPECT_EQ(seen.position,
-              MsgboxPosition(QSize(350, 222), nullptr, platform::WorkAreaNearest(&mainWindow)));
+              MsgboxPosition(QSize(350, 222), nullptr, window::WorkAreaNearest(&mainWindow)));
 }
 
 }  // namespace

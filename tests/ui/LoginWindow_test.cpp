@@ -14,11 +14,11 @@
 #include "ProbeWindow.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "app/UserConfig.h"
-#include "platform/window/ProcessExit.h"
-#include "platform/window/SkinImage.h"
+#include "core/UserConfig.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
+#include "window/ProcessExit.h"
+#include "window/SkinImage.h"
 
 namespace orlo::ui {
 
@@ -48,24 +48,24 @@ protected:
         if (accountUrl.empty())
             accountUrl = orlo::testing::SharedDevServer().PlatformUrl();
         client_ = testing::MakeServiceClient(accountUrl);
-        config_ = std::make_unique<app::UserConfig>(configPath_);
+        config_ = std::make_unique<core::UserConfig>(configPath_);
         auto login = std::make_unique<CLoginWindow>(*client_, *config_);
         EXPECT_TRUE(login->Create(nullptr, QString::fromUtf16(kLoginWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE,
-                                  platform::WS_EX_WINDOWEDGE));
+                                  window::WS_OVERLAPPEDWINDOW | window::WS_VISIBLE,
+                                  window::WS_EX_WINDOWEDGE));
         return login;
     }
 
     void WriteConfig(const std::string& userName, const std::string& password, bool remember) {
-        app::UserConfig config(configPath_);
+        core::UserConfig config(configPath_);
         config.userName = userName;
         config.password = password;
         config.rememberMe = remember;
         config.SaveUserConfig();
     }
 
-    app::UserConfig SavedConfig() const {
-        app::UserConfig config(configPath_);
+    core::UserConfig SavedConfig() const {
+        core::UserConfig config(configPath_);
         config.LoadUserConfig();
         return config;
     }
@@ -99,7 +99,7 @@ protected:
     orlo::testing::TemporaryDirectory configDirectory_;
     std::string configPath_;
     std::unique_ptr<service::ServiceClient> client_;
-    std::unique_ptr<app::UserConfig> config_;
+    std::unique_ptr<core::UserConfig> config_;
 };
 
 TEST_F(LoginWindowTest, FirstRunOpensEmptyAndCreatesTheConfiguration) {
@@ -131,7 +131,7 @@ TEST_F(LoginWindowTest, SuccessSavesTheDigestHidesAndTellsTheMainWindow) {
     EXPECT_FALSE(login->isVisible());
     EXPECT_TRUE(login->IsOpen()) << "hidden, never closed";
 
-    const app::UserConfig saved = SavedConfig();
+    const core::UserConfig saved = SavedConfig();
     EXPECT_EQ(saved.userName, "demo");
     EXPECT_EQ(saved.password, testing::kDemoPasswordDigest) << "digest of the trimmed password";
     EXPECT_TRUE(saved.rememberMe);
@@ -153,7 +153,7 @@ TEST_F(LoginWindowTest, ARememberedDigestIsSentAndSavedUnchanged) {
     ClickSignIn(*login);
     ASSERT_TRUE(WaitUntil([&] { return !login->isVisible(); }));
     EXPECT_EQ(client_->Session().passwordDigest, testing::kDemoPasswordDigest);
-    const app::UserConfig saved = SavedConfig();
+    const core::UserConfig saved = SavedConfig();
     EXPECT_EQ(saved.password, testing::kDemoPasswordDigest);
     EXPECT_FALSE(saved.rememberMe);
 
@@ -191,15 +191,14 @@ TEST_F(LoginWindowTest, EmptyFieldsAreReportedWithoutAsking) {
 
 TEST_F(LoginWindowTest, AnimationRunsFromFrame08DownTo01AndContinuesAcrossAttempts) {
     auto frameNumber = [](CLoginWindow& login) {
-        const QString image =
-            platform::GetBackgroundImage(Find<QLabel>(login, "LoginLoadingLabel"));
-        const QString file = platform::ImageFileFromDescription(image);
+        const QString image = window::GetBackgroundImage(Find<QLabel>(login, "LoginLoadingLabel"));
+        const QString file = window::ImageFileFromDescription(image);
         EXPECT_TRUE(file.startsWith(QStringLiteral("LoginWindow/loading/loading0")))
             << file.toStdString();
         return file.mid(file.size() - 6, 2).toInt();
     };
     auto tick = [](CLoginWindow& login) {
-        platform::SendWindowMessage(login.Handle(), WM_TIMER, CLoginWindow::kLoadingTimerId);
+        window::SendWindowMessage(login.Handle(), WM_TIMER, CLoginWindow::kLoadingTimerId);
     };
 
     auto login = OpenLogin();
@@ -225,8 +224,8 @@ TEST_F(LoginWindowTest, FirstFrameOfAFreshProcessIs08) {
         GTEST_SKIP() << "other cases of this process may have moved the animation on";
     }
     auto login = OpenLogin();
-    platform::SendWindowMessage(login->Handle(), WM_TIMER, CLoginWindow::kLoadingTimerId);
-    EXPECT_EQ(platform::GetBackgroundImage(Find<QLabel>(*login, "LoginLoadingLabel")),
+    window::SendWindowMessage(login->Handle(), WM_TIMER, CLoginWindow::kLoadingTimerId);
+    EXPECT_EQ(window::GetBackgroundImage(Find<QLabel>(*login, "LoginLoadingLabel")),
               QStringLiteral("file='LoginWindow\\loading\\loading08.png'"));
 }
 
@@ -234,12 +233,12 @@ TEST_F(LoginWindowTest, TheLoadingTimerRunsOnlyWhileSigningIn) {
     auto login = OpenLogin(testing::ClosedLoopbackUrl());
     Type(*login, QStringLiteral("demo"), QStringLiteral("demo1234"));
     auto* label = Find<QLabel>(*login, "LoginLoadingLabel");
-    platform::SetBackgroundImage(label, QString());
+    window::SetBackgroundImage(label, QString());
     ClickSignIn(*login);
     WaitForError(*login);
-    const QString stoppedAt = platform::GetBackgroundImage(label);
+    const QString stoppedAt = window::GetBackgroundImage(label);
     QTest::qWait(3 * CLoginWindow::kLoadingFramePeriodMs);
-    EXPECT_EQ(platform::GetBackgroundImage(label), stoppedAt);
+    EXPECT_EQ(window::GetBackgroundImage(label), stoppedAt);
 }
 
 TEST_F(LoginWindowTest, LinksOpenTheGuideAndPasswordResetPages) {
@@ -254,7 +253,7 @@ TEST_F(LoginWindowTest, LinksOpenTheGuideAndPasswordResetPages) {
 
 TEST_F(LoginWindowTest, CloseButtonAndDesktopCloseEndTheProcess) {
     int exits = 0;
-    platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
+    window::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
     auto login = OpenLogin();
     QTest::mouseClick(Find<QPushButton>(*login, "CloseButton"), Qt::LeftButton);
     EXPECT_EQ(exits, 1);

@@ -20,16 +20,16 @@
 #include "ProbeWindow.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "app/UserConfig.h"
-#include "platform/window/ControlData.h"
-#include "platform/window/ProcessExit.h"
-#include "platform/window/SkinImage.h"
-#include "platform/window/WindowStyle.h"
+#include "core/UserConfig.h"
 #include "ui/AddVersionWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PackageListUI.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
+#include "window/ControlData.h"
+#include "window/ProcessExit.h"
+#include "window/SkinImage.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 namespace {
@@ -78,7 +78,7 @@ protected:
                 uploadPackages_.push_back(package.Get());
             });
         ASSERT_TRUE(window_->Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                    platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+                                    window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
         // No login here: the session is already there.
         QCoreApplication::removePostedEvents(window_.get());
         Send(WM_SIGNED_IN);
@@ -86,7 +86,7 @@ protected:
     }
 
     void Send(MessageId id, std::uintptr_t wParam = 0) {
-        platform::SendWindowMessage(window_->Handle(), id, wParam);
+        window::SendWindowMessage(window_->Handle(), id, wParam);
     }
 
     template <typename Control = QWidget>
@@ -99,7 +99,7 @@ protected:
     static QStringList RowIds(const CPackageListUI* list) {
         QStringList ids;
         for (int i = 0; i < list->GetCount(); ++i)
-            ids << platform::GetUserData(list->GetItemAt(i));
+            ids << window::GetUserData(list->GetItemAt(i));
         return ids;
     }
 
@@ -115,7 +115,7 @@ protected:
 
     QWidget* Row(const CPackageListUI* list, const QString& id) {
         for (int i = 0; i < list->GetCount(); ++i) {
-            if (platform::GetUserData(list->GetItemAt(i)) == id)
+            if (window::GetUserData(list->GetItemAt(i)) == id)
                 return list->GetItemAt(i);
         }
         return nullptr;
@@ -154,7 +154,7 @@ protected:
 
     orlo::testing::TemporaryDirectory files_;
     orlo::testing::DevServerProcess server_;
-    app::UserConfig config_;
+    core::UserConfig config_;
     std::unique_ptr<service::ServiceClient> client_;
     std::string iconFolder_;
     std::vector<QWidget*> uploadOwners_;
@@ -174,7 +174,7 @@ TEST_F(MainWindowWorkplaceTest, AfterSignInTheFirstGameIsCurrentWithItsPackages)
     EXPECT_EQ(StateOf(QStringLiteral("5001")), QStringLiteral("构建全部完成"));
     EXPECT_EQ(StateOf(QStringLiteral("5004")), QStringLiteral("同步失败"));
     // The icon waits until a game is chosen.
-    EXPECT_EQ(platform::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")),
+    EXPECT_EQ(window::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")),
               QStringLiteral("file='MainWindow\\res\\game.png'"));
 }
 
@@ -186,7 +186,7 @@ TEST_F(MainWindowWorkplaceTest, AGameSwitchLoadsItsPackagesAndFetchesAndKeepsIts
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("1002"));
     ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1002); }));
     ASSERT_TRUE(WaitUntil(
-        [&] { return platform::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
+        [&] { return window::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
     EXPECT_TRUE(std::filesystem::is_regular_file(iconFile));
     EXPECT_FALSE(icon->pixmap().isNull());
     EXPECT_EQ(window_->PendingPackage().Get().gameName, "Pixel Harbor");
@@ -198,7 +198,7 @@ TEST_F(MainWindowWorkplaceTest, AGameSwitchLoadsItsPackagesAndFetchesAndKeepsIts
     Send(WM_GAME_CHOSEN, 1002);
     ASSERT_TRUE(WaitUntil([&] { return PackageList()->GetCount() == 3; }));
     ASSERT_TRUE(WaitUntil(
-        [&] { return platform::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
+        [&] { return window::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
     EXPECT_EQ(std::filesystem::last_write_time(iconFile), written);
 }
 
@@ -208,7 +208,7 @@ TEST_F(MainWindowWorkplaceTest, AnUnknownGameShowsNoNameNoPackagesAndTheFallback
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("9999"));
     ASSERT_TRUE(WaitUntil([&] {
         return PackageList()->GetCount() == 0 &&
-               platform::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")) ==
+               window::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")) ==
                    QStringLiteral("file='MainWindow\\res\\game.png'");
     }));
     // Nothing to number a version for.
@@ -415,8 +415,8 @@ TEST_F(MainWindowWorkplaceTest, TheOptionsSwitchTheirPages) {
 }
 
 TEST_F(MainWindowWorkplaceTest, TheChangeGameButtonOpensTheGameChoice) {
-    OnNextWindow<platform::WindowImplBase> choice(
-        kSelectGameWindowClassName, [](platform::WindowImplBase& window) {
+    OnNextWindow<window::WindowImplBase> choice(
+        kSelectGameWindowClassName, [](window::WindowImplBase& window) {
             window.FindControl<QComboBox>(QStringLiteral("GameCombox"))->setCurrentIndex(2);
             window.FindControl<QPushButton>(QStringLiteral("OkButton"))->click();
         });
@@ -428,17 +428,17 @@ TEST_F(MainWindowWorkplaceTest, TheChangeGameButtonOpensTheGameChoice) {
 
 TEST(MainWindowGameListTest, AFailedGameListIsReportedAndEndsTheProcess) {
     orlo::testing::TemporaryDirectory files;
-    app::UserConfig config((files.Path() / "OrloDeveloperUserConfig.json").string());
+    core::UserConfig config((files.Path() / "OrloDeveloperUserConfig.json").string());
     auto client = testing::MakeServiceClient(testing::ClosedLoopbackUrl());
     CMainWindow window(*client, config, (files.Path() / "GameIcon").string() + "/");
     ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                              platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+                              window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
     QCoreApplication::removePostedEvents(&window);
 
     int exits = 0;
-    platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
+    window::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
     orlo::testing::MsgboxAnswerer answerer;
-    platform::SendWindowMessage(window.Handle(), WM_SIGNED_IN);
+    window::SendWindowMessage(window.Handle(), WM_SIGNED_IN);
     ASSERT_TRUE(WaitUntil([&] { return exits == 1; }));
     EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("请求游戏列表失败，请稍候再试。")});
 }

@@ -12,11 +12,11 @@
 #include "DevServerProcess.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "app/UserConfig.h"
-#include "platform/window/ProcessExit.h"
+#include "core/UserConfig.h"
 #include "ui/LoginWindow.h"
 #include "ui/PackageListUI.h"
 #include "ui/WindowClassNames.h"
+#include "window/ProcessExit.h"
 
 namespace orlo::ui {
 namespace {
@@ -25,20 +25,20 @@ using testing::WaitUntil;
 
 TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
     orlo::testing::TemporaryDirectory configDirectory;
-    app::UserConfig config((configDirectory.Path() / "OrloDeveloperUserConfig.json").string());
+    core::UserConfig config((configDirectory.Path() / "OrloDeveloperUserConfig.json").string());
     auto client = testing::MakeServiceClient(orlo::testing::SharedDevServer().PlatformUrl());
 
     CMainWindow mainWindow(*client, config);
     ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+                                  window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
     mainWindow.CenterWindow();
     mainWindow.ShowWindow(false, true);
     EXPECT_FALSE(mainWindow.isVisible());
-    EXPECT_EQ(platform::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
+    EXPECT_EQ(window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName)),
               mainWindow.Handle());
 
     int exits = 0;
-    platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
+    window::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
     bool loginSeen = false;
     bool mainShown = false;
     QString signedInText;
@@ -63,7 +63,7 @@ TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
     });
     ASSERT_TRUE(WaitUntil([&] {
         return loginSeen &&
-               !platform::FindWindowByClassName(QString::fromUtf16(kLoginWindowClassName));
+               !window::FindWindowByClassName(QString::fromUtf16(kLoginWindowClassName));
     }));
     EXPECT_TRUE(mainShown);
     EXPECT_EQ(signedInText, QStringLiteral("已登录：demo"));
@@ -72,17 +72,17 @@ TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
 
 TEST(MainWindowTest, CaptionButtons) {
     orlo::testing::TemporaryDirectory configDirectory;
-    app::UserConfig config((configDirectory.Path() / "OrloDeveloperUserConfig.json").string());
+    core::UserConfig config((configDirectory.Path() / "OrloDeveloperUserConfig.json").string());
     auto client = testing::MakeServiceClient(testing::ClosedLoopbackUrl());
     CMainWindow mainWindow(*client, config);
     ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE,
-                                  platform::WS_EX_WINDOWEDGE));
+                                  window::WS_OVERLAPPEDWINDOW | window::WS_VISIBLE,
+                                  window::WS_EX_WINDOWEDGE));
     // No login this time: take the window's own WM_SHOW_LOGIN out of the way.
     QCoreApplication::removePostedEvents(&mainWindow);
 
     int exits = 0;
-    platform::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
+    window::ScopedProcessExitOverride exitOverride([&exits] { ++exits; });
     QTest::mouseClick(mainWindow.FindControl<QPushButton>(QStringLiteral("MinButton")),
                       Qt::LeftButton);
     EXPECT_EQ(exits, 0);
@@ -132,14 +132,14 @@ TEST(MainWindowTest, RowColumnsLineUpWithTheHeaderColumns) {
         {"VersionList", "VersionReleaseList", 40, true, versionColumns},
     };
     orlo::testing::TemporaryDirectory configDirectory;
-    app::UserConfig config((configDirectory.Path() / "OrloDeveloperUserConfig.json").string());
+    core::UserConfig config((configDirectory.Path() / "OrloDeveloperUserConfig.json").string());
     auto client = testing::MakeServiceClient(testing::ClosedLoopbackUrl());
     for (const ColumnCase& entry : cases) {
         SCOPED_TRACE(std::string(entry.list) + " with " + std::to_string(entry.rows) + " rows");
         CMainWindow window(*client, config);
         ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE,
-                                  platform::WS_EX_WINDOWEDGE));
+                                  window::WS_OVERLAPPEDWINDOW | window::WS_VISIBLE,
+                                  window::WS_EX_WINDOWEDGE));
         QCoreApplication::removePostedEvents(&window);  // no login here
         window.FindControl<QPushButton>(QString::fromLatin1(entry.page))->click();
         auto* list = window.FindControl<CPackageListUI>(QString::fromLatin1(entry.list));

@@ -6,7 +6,7 @@
 #include <QString>
 #include <QTimer>
 
-#include "platform/window/WindowRegistry.h"
+#include "window/WindowRegistry.h"
 
 namespace orlo::testing {
 
@@ -40,7 +40,7 @@ private:
     std::vector<Seen> seen_;
     QTimer timer_;
     // A clicked box stays open until its close message has been handled.
-    platform::WindowHandle lastAnswered_ = platform::kNoWindow;
+    window::WindowHandle lastAnswered_ = window::kNoWindow;
 };
 
 }  // namespace orlo::testing

@@ -5,13 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include "app/TextConversion.h"
+#include "core/TextConversion.h"
 
 namespace orlo::ui {
 namespace {
 
 std::u16string StateText(std::int32_t state) {
-    return app::AnsiToWide(PackageStateText(state));
+    return core::AnsiToWide(PackageStateText(state));
 }
 
 TEST(PackageDisplayTest, EveryBuildStateHasItsText) {
@@ -99,7 +99,7 @@ TEST(PackageDisplayTest, ADisplayRecordCarriesWhatTheRowShows) {
     EXPECT_EQ(record.uploadTime, "17-07-14 02:40:00");
     EXPECT_EQ(record.digest, package.md5);
     EXPECT_EQ(record.torrentFileName, "harbor.torrent");
-    EXPECT_EQ(app::AnsiToWide(record.stateText), u"构建失败1");
+    EXPECT_EQ(core::AnsiToWide(record.stateText), u"构建失败1");
     EXPECT_EQ(record.stateTone, "failure");
 }
 

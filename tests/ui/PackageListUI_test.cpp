@@ -17,9 +17,9 @@
 
 #include "DevServerProcess.h"
 #include "WindowTestSupport.h"
-#include "platform/window/ControlData.h"
-#include "platform/window/SkinLocation.h"
 #include "ui/ListContainerElementUI.h"
+#include "window/ControlData.h"
+#include "window/SkinLocation.h"
 
 namespace orlo::ui {
 namespace {
@@ -56,13 +56,13 @@ TEST(PackageListUITest, APackageRowShowsTheRecordAndCarriesItsId) {
     EXPECT_EQ(LabelText(row, "ItemPackageIDLabel"), QStringLiteral("4321"));
     EXPECT_EQ(LabelText(row, "ItemPackageStateLabel"), QStringLiteral("构建全部完成"));
 
-    EXPECT_EQ(platform::GetUserData(row), QStringLiteral("4321"));
+    EXPECT_EQ(window::GetUserData(row), QStringLiteral("4321"));
     EXPECT_EQ(row->minimumHeight(), 30);
     EXPECT_EQ(row->maximumHeight(), 30);
     auto* deleteButton = row->findChild<QAbstractButton*>(QStringLiteral("ItemPackageDeleteBtn"));
     ASSERT_NE(deleteButton, nullptr);
-    EXPECT_EQ(platform::GetUserData(deleteButton), QStringLiteral("4321"));
-    EXPECT_EQ(platform::GetTag(deleteButton), reinterpret_cast<std::uintptr_t>(row));
+    EXPECT_EQ(window::GetUserData(deleteButton), QStringLiteral("4321"));
+    EXPECT_EQ(window::GetTag(deleteButton), reinterpret_cast<std::uintptr_t>(row));
 }
 
 TEST(PackageListUITest, SizesAndNamesOutsideTheAsciiRangeReadBack) {
@@ -101,11 +101,11 @@ TEST(PackageListUITest, RemoveAllEmptiesTheListAndRowsCanBeAddedAgain) {
     for (int id = 1; id <= 5; ++id)
         ASSERT_TRUE(list.AddPackageRow(Record(id)));
     ASSERT_TRUE(list.RemoveAt(1));
-    EXPECT_EQ(platform::GetUserData(list.GetItemAt(1)), QStringLiteral("3"));
+    EXPECT_EQ(window::GetUserData(list.GetItemAt(1)), QStringLiteral("3"));
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
     ASSERT_TRUE(list.AddPackageRow(Record(9)));
-    EXPECT_EQ(platform::GetUserData(list.GetItemAt(0)), QStringLiteral("9"));
+    EXPECT_EQ(window::GetUserData(list.GetItemAt(0)), QStringLiteral("9"));
 }
 
 TEST(PackageListUITest, IndexOfFindsTheFirstRowWithTheUserData) {
@@ -129,14 +129,14 @@ TEST(PackageListUITest, VersionRowButtonsFindTheirListFourLevelsUp) {
     version.description = "修复存档";
     ASSERT_TRUE(list.AddVersionRow(version));
     QWidget* row = list.GetItemAt(0);
-    EXPECT_EQ(platform::GetUserData(row), QStringLiteral("88"));
+    EXPECT_EQ(window::GetUserData(row), QStringLiteral("88"));
     EXPECT_EQ(LabelText(row, "VersionListItemNameLabel"), QStringLiteral("1.0.3"));
     EXPECT_EQ(LabelText(row, "VersionListItemPackageIDLabel"), QStringLiteral("4321"));
     EXPECT_EQ(LabelText(row, "VersionListItemDescriptionLabel"), QStringLiteral("修复存档"));
     for (const char* name : {"VersionListItemPackageDeBtn", "VersionListItemReleaseBtn"}) {
         auto* button = row->findChild<QWidget*>(QString::fromLatin1(name));
         ASSERT_NE(button, nullptr) << name;
-        EXPECT_EQ(platform::GetUserData(button), QStringLiteral("88")) << name;
+        EXPECT_EQ(window::GetUserData(button), QStringLiteral("88")) << name;
         QWidget* ancestor = button;
         for (int level = 0; level < 4; ++level)
             ancestor = ancestor->parentWidget();

@@ -20,14 +20,14 @@
 #include "StorageTestBed.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "app/UserConfig.h"
-#include "platform/window/ControlData.h"
+#include "core/UserConfig.h"
 #include "ui/AddPackageWindow.h"
 #include "ui/MainWindow.h"
 #include "ui/PackageListUI.h"
 #include "ui/UploadPackageWindow.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
+#include "window/ControlData.h"
 
 namespace orlo::ui {
 namespace {
@@ -81,10 +81,10 @@ protected:
         mainWindow_ = std::make_unique<CMainWindow>(*client_, config_,
                                                     (files_.Path() / "GameIcon").string() + "/");
         ASSERT_TRUE(mainWindow_->Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                        platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+                                        window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
         QCoreApplication::removePostedEvents(mainWindow_.get());  // signed in already: no login
-        platform::SendWindowMessage(mainWindow_->Handle(), WM_SIGNED_IN);
-        platform::SendWindowMessage(mainWindow_->Handle(), WM_SHOWWINDOW, 1);
+        window::SendWindowMessage(mainWindow_->Handle(), WM_SIGNED_IN);
+        window::SendWindowMessage(mainWindow_->Handle(), WM_SHOWWINDOW, 1);
     }
 
     CPackageListUI* PackageList() const {
@@ -107,7 +107,7 @@ protected:
 
     orlo::testing::DevServerProcess server_;
     orlo::testing::TemporaryDirectory files_;
-    app::UserConfig config_;
+    core::UserConfig config_;
     std::unique_ptr<service::ServiceClient> client_;
     std::unique_ptr<CMainWindow> mainWindow_;
 };
@@ -150,8 +150,8 @@ TEST_F(PackageRoadTest, AddUploadRegisterAndWatchTheBuild) {
     ASSERT_TRUE(WaitUntil(
         [&] {
             return !answerer.Messages().isEmpty() &&
-                   platform::FindWindowByClassName(
-                       QString::fromUtf16(kUploadPackageWindowClassName)) == platform::kNoWindow;
+                   window::FindWindowByClassName(
+                       QString::fromUtf16(kUploadPackageWindowClassName)) == window::kNoWindow;
         },
         std::chrono::seconds(30)));
     watchUpload.stop();
@@ -174,14 +174,14 @@ TEST_F(PackageRoadTest, AddUploadRegisterAndWatchTheBuild) {
     ASSERT_NE(registered, packages.end());
     EXPECT_EQ((*registered)->md5, digest);
     EXPECT_EQ((*registered)->size, 2);
-    EXPECT_EQ(platform::GetUserData(row), QString::number((*registered)->packageId));
+    EXPECT_EQ(window::GetUserData(row), QString::number((*registered)->packageId));
 
     // The build moves on at the stand-in; the refresh (the five-minute timer's tick) shows it.
     const QString firstState = LabelOf(row, "ItemPackageStateLabel");
     ASSERT_TRUE(WaitUntil(
         [&] {
-            platform::SendWindowMessage(mainWindow_->Handle(), platform::WM_TIMER,
-                                        CMainWindow::kRefreshTimerId);
+            window::SendWindowMessage(mainWindow_->Handle(), window::WM_TIMER,
+                                      CMainWindow::kRefreshTimerId);
             PumpEvents(std::chrono::milliseconds(300));
             QWidget* current = RowNamed(packageName);
             return current != nullptr && LabelOf(current, "ItemPackageStateLabel") != firstState;

@@ -18,8 +18,7 @@
 #include "DevServerProcess.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "app/UserConfig.h"
-#include "platform/window/SkinImage.h"
+#include "core/UserConfig.h"
 #include "ui/AddPackageWindow.h"
 #include "ui/AddVersionWindow.h"
 #include "ui/CommonMsgbox.h"
@@ -29,6 +28,7 @@
 #include "ui/SharedPendingPackage.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
+#include "window/SkinImage.h"
 
 namespace orlo::ui {
 namespace {
@@ -52,13 +52,13 @@ protected:
     std::unique_ptr<CLoginWindow> OpenLogin() {
         auto login = std::make_unique<CLoginWindow>(*client_, config_);
         EXPECT_TRUE(login->Create(nullptr, QString::fromUtf16(kLoginWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE,
-                                  platform::WS_EX_WINDOWEDGE));
+                                  window::WS_OVERLAPPEDWINDOW | window::WS_VISIBLE,
+                                  window::WS_EX_WINDOWEDGE));
         return login;
     }
 
     orlo::testing::TemporaryDirectory configDirectory_;
-    app::UserConfig config_;
+    core::UserConfig config_;
     std::unique_ptr<service::ServiceClient> client_;
 };
 
@@ -68,8 +68,8 @@ TEST_F(ScreenshotTest, LoginWindow) {
 
     login->FindControl<QLineEdit>(QStringLiteral("UserName"))->setText(QStringLiteral("demo"));
     login->FindControl<QLineEdit>(QStringLiteral("UserPassword"))->setText(QStringLiteral("wrong"));
-    platform::SendWindowMessage(login->Handle(), WM_SIGNIN_REJECTED, 0, 0,
-                                std::u16string(u"用户名或密码错误"));
+    window::SendWindowMessage(login->Handle(), WM_SIGNIN_REJECTED, 0, 0,
+                              std::u16string(u"用户名或密码错误"));
     SaveScreenshot(*login, QStringLiteral("login-refused"));
 }
 
@@ -86,7 +86,7 @@ TEST_F(ScreenshotTest, LoginWindowSigningIn) {
     auto login = OpenLogin();
     login->FindControl(QStringLiteral("InformationsLayout"))->setVisible(false);
     login->FindControl(QStringLiteral("LoginLoadingLayout"))->setVisible(true);
-    platform::SendWindowMessage(login->Handle(), WM_TIMER, CLoginWindow::kLoadingTimerId);
+    window::SendWindowMessage(login->Handle(), WM_TIMER, CLoginWindow::kLoadingTimerId);
     SaveScreenshot(*login, QStringLiteral("login-signing-in"));
 }
 
@@ -124,18 +124,18 @@ TEST_F(ScreenshotTest, MainWindowWithPackagesAndVersions) {
     ASSERT_TRUE(testing::SignInDemo(*client));
     CMainWindow mainWindow(*client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
     ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  platform::WS_OVERLAPPEDWINDOW, platform::WS_EX_WINDOWEDGE));
+                                  window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
     QCoreApplication::removePostedEvents(&mainWindow);  // no login here
-    platform::SendWindowMessage(mainWindow.Handle(), WM_SIGNED_IN);
-    platform::SendWindowMessage(mainWindow.Handle(), WM_SHOWWINDOW, 1);
-    platform::SendWindowMessage(mainWindow.Handle(), WM_GAME_CHOSEN, 1001);
+    window::SendWindowMessage(mainWindow.Handle(), WM_SIGNED_IN);
+    window::SendWindowMessage(mainWindow.Handle(), WM_SHOWWINDOW, 1);
+    window::SendWindowMessage(mainWindow.Handle(), WM_GAME_CHOSEN, 1001);
     auto* icon = mainWindow.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameIconLabel"));
     ASSERT_TRUE(testing::WaitUntil(
-        [&] { return platform::GetBackgroundImage(icon).endsWith(QStringLiteral("1001.png")); }));
+        [&] { return window::GetBackgroundImage(icon).endsWith(QStringLiteral("1001.png")); }));
     SaveScreenshot(mainWindow, QStringLiteral("main-window"));
 
-    platform::SendWindowMessage(mainWindow.Handle(), WM_VERSION_REQUESTED, 0, 0,
-                                VersionRequest{0, 5001, kReleaseBranch, "正式版热修复：修正存档"});
+    window::SendWindowMessage(mainWindow.Handle(), WM_VERSION_REQUESTED, 0, 0,
+                              VersionRequest{0, 5001, kReleaseBranch, "正式版热修复：修正存档"});
     mainWindow.FindControl<QPushButton>(QStringLiteral("VersionList"))->click();
     SaveScreenshot(mainWindow, QStringLiteral("main-window-versions"));
 }
@@ -149,7 +149,7 @@ TEST_F(ScreenshotTest, SelectGameWindow) {
     }
     CSelectGameWindow window(games);
     ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kSelectGameWindowClassName), 0x96000000,
-                              platform::WS_EX_TOOLWINDOW));
+                              window::WS_EX_TOOLWINDOW));
     SaveScreenshot(window, QStringLiteral("select-game"));
 }
 
@@ -159,7 +159,7 @@ TEST_F(ScreenshotTest, AddPackageWindow) {
         return std::optional<QString>(QStringLiteral("/home/dev/builds/starsea-1.4-rc.zip"));
     });
     ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kAddPackageWindowClassName), 0x86000000,
-                              platform::WS_EX_TOOLWINDOW));
+                              window::WS_EX_TOOLWINDOW));
     window.ShowWindow(true, true);
     SaveScreenshot(window, QStringLiteral("add-package-empty"));
     window.FindControl<QLineEdit>(QStringLiteral("PackageNameEdit"))
@@ -178,7 +178,7 @@ TEST_F(ScreenshotTest, AddPackageFileChooser) {
     SharedPendingPackage pending;
     CAddPackageWindow window(pending);
     ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kAddPackageWindowClassName), 0x86000000,
-                              platform::WS_EX_TOOLWINDOW));
+                              window::WS_EX_TOOLWINDOW));
     window.ShowWindow(true, true);
     bool shot = false;
     QTimer poll;
@@ -215,7 +215,7 @@ TEST_F(ScreenshotTest, AddVersionWindow) {
     }
     CAddVersionWindow window(kDeveloperBranch, packages, "1.1.2");
     ASSERT_TRUE(window.Create(nullptr, QStringLiteral("AddPackageWindow"), 0x96000000,
-                              platform::WS_EX_TOOLWINDOW));
+                              window::WS_EX_TOOLWINDOW));
     window.FindControl<QPlainTextEdit>(QStringLiteral("DescriptionEdit"))
         ->setPlainText(QStringLiteral("修复联机大厅断线后无法重连的问题"));
     SaveScreenshot(window, QStringLiteral("add-version"));

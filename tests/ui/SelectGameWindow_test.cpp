@@ -10,8 +10,8 @@
 #include "MainWindowStandIn.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
-#include "platform/window/WindowStyle.h"
 #include "ui/WindowMessages.h"
+#include "window/WindowStyle.h"
 
 namespace orlo::ui {
 namespace {
@@ -30,7 +30,7 @@ service::AppList Games() {
     return games;
 }
 
-constexpr platform::WindowStyle kPopupStyle = 0x96000000;
+constexpr window::WindowStyle kPopupStyle = 0x96000000;
 
 class SelectGameWindowTest : public ::testing::Test {
 protected:
@@ -40,7 +40,7 @@ protected:
         auto window = std::make_unique<CSelectGameWindow>(std::move(games));
         EXPECT_TRUE(window->Create(mainWindow_.get(),
                                    QString::fromUtf16(kSelectGameWindowClassName), kPopupStyle,
-                                   platform::WS_EX_TOOLWINDOW));
+                                   window::WS_EX_TOOLWINDOW));
         return window;
     }
 
@@ -49,8 +49,8 @@ protected:
                           Qt::LeftButton);
     }
 
-    std::vector<platform::WindowMessage> ChosenMessages() const {
-        std::vector<platform::WindowMessage> chosen;
+    std::vector<window::WindowMessage> ChosenMessages() const {
+        std::vector<window::WindowMessage> chosen;
         for (const auto& message : mainWindow_->UserMessages()) {
             if (message.id == WM_GAME_CHOSEN)
                 chosen.push_back(message);
@@ -74,7 +74,7 @@ TEST_F(SelectGameWindowTest, ListsTheGamesWithTheFirstPreselected) {
 TEST_F(SelectGameWindowTest, OkPostsTheChosenGameWhileTheWindowIsStillOpenAndCloses) {
     auto window = Open(Games());
     bool openWhenChosen = false;
-    mainWindow_->onMessage = [&](const platform::WindowMessage& message) {
+    mainWindow_->onMessage = [&](const window::WindowMessage& message) {
         if (message.id == WM_GAME_CHOSEN)
             openWhenChosen = window->IsOpen();
     };

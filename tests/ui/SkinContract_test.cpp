@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
-#include "platform/window/SkinLoader.h"
-#include "platform/window/SkinLocation.h"
+#include "window/SkinLoader.h"
+#include "window/SkinLocation.h"
 
 namespace orlo::ui {
 namespace {
@@ -142,7 +142,7 @@ TEST(SkinContractTest, EveryControlTheCodeLooksUpExistsWithItsKind) {
     for (const auto& layout : SkinContracts()) {
         const QString file = QString::fromUtf16(layout.skinFile);
         QWidget parent;
-        const platform::LoadedLayout loaded = platform::LoadSkinLayout(file, &parent);
+        const window::LoadedLayout loaded = window::LoadSkinLayout(file, &parent);
         ASSERT_TRUE(loaded) << loaded.error.toStdString();
         for (const auto& control : layout.controls) {
             const auto matches =
@@ -156,21 +156,21 @@ TEST(SkinContractTest, EveryControlTheCodeLooksUpExistsWithItsKind) {
 }
 
 TEST(SkinContractTest, EveryLayoutOfTheSkinLoadsAndIsCoveredByTheTable) {
-    ASSERT_TRUE(platform::HasEmbeddedSkin());
+    ASSERT_TRUE(window::HasEmbeddedSkin());
     QStringList covered;
     for (const auto& layout : SkinContracts()) {
-        covered << platform::NormalizeSkinFileName(QStringView(layout.skinFile));
+        covered << window::NormalizeSkinFileName(QStringView(layout.skinFile));
     }
-    const QString root = platform::SkinRoot();
+    const QString root = window::SkinRoot();
     QDirIterator files(root, {QStringLiteral("*.xml")}, QDir::Files, QDirIterator::Subdirectories);
     int layouts = 0;
     while (files.hasNext()) {
         const QString relative = files.next().mid(root.size() + 1);
-        if (relative == QLatin1String(platform::kSkinIndexFile))
+        if (relative == QLatin1String(window::kSkinIndexFile))
             continue;
         ++layouts;
         QWidget parent;
-        const platform::LoadedLayout loaded = platform::LoadSkinLayout(relative, &parent);
+        const window::LoadedLayout loaded = window::LoadSkinLayout(relative, &parent);
         EXPECT_TRUE(loaded) << loaded.error.toStdString();
         EXPECT_TRUE(covered.contains(relative)) << relative.toStdString() << " has no contract";
     }

@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/UserConfig.h"
-#include "platform/window/WindowImplBase.h"
+#include "core/UserConfig.h"
 #include "service/ServiceClient.h"
+#include "window/WindowImplBase.h"
 
 namespace orlo::testing {
 
@@ -30,10 +30,10 @@ std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& acc
 std::string ClosedLoopbackUrl();
 
 // The first open window of `className`, or null. UI thread only.
-template <typename Window = platform::WindowImplBase>
+template <typename Window = window::WindowImplBase>
 Window* FindOpenWindow(const QString& className) {
     return dynamic_cast<Window*>(
-        platform::WindowFromHandle(platform::FindWindowByClassName(className)));
+        window::WindowFromHandle(window::FindWindowByClassName(className)));
 }
 
 }  // namespace orlo::testing

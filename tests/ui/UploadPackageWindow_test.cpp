@@ -125,7 +125,7 @@ private:
     Decide onBox_;
     QTimer timer_;
     QStringList messages_;
-    platform::WindowHandle lastAnswered_ = platform::kNoWindow;
+    window::WindowHandle lastAnswered_ = window::kNoWindow;
 };
 
 // Holds every transfer of a client to a fixed rate, so that an upload is surely in flight.
@@ -166,7 +166,7 @@ protected:
             QString::fromUtf16(kMainWindowClassName),
             QStringLiteral("CommonMsgbox\\ComomnMsgbox.xml"));
         ASSERT_TRUE(mainWindow_->Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                        platform::WS_OVERLAPPEDWINDOW | platform::WS_VISIBLE));
+                                        window::WS_OVERLAPPEDWINDOW | window::WS_VISIBLE));
     }
 
     void TearDown() override {
@@ -423,7 +423,7 @@ TEST_F(UploadPackageWindowTest, MessagesSetTheTextsAndChooseTheReaction) {
         {999, 2, "99.9%", "2MB/3MB"},
     };
     for (const auto& step : progress) {
-        platform::SendWindowMessage(handle, WM_UPLOAD_PROGRESS, step.perMille, step.transferredMiB);
+        window::SendWindowMessage(handle, WM_UPLOAD_PROGRESS, step.perMille, step.transferredMiB);
         EXPECT_EQ(Text(*window, "PercentLabel"), QString::fromLatin1(step.percent));
         EXPECT_EQ(Text(*window, "TransferedLabel"), QString::fromLatin1(step.transferred));
     }
@@ -432,20 +432,20 @@ TEST_F(UploadPackageWindowTest, MessagesSetTheTextsAndChooseTheReaction) {
     const UploadNote foreign{.uploadId = ~std::uint64_t{0},
                              .at = std::chrono::steady_clock::now(),
                              .detail = upload::UploadProgressReport{.percentMille = 100}};
-    platform::SendWindowMessage(handle, WM_UPLOAD_PROGRESS, 100, 1, foreign);
-    platform::SendWindowMessage(handle, WM_UPLOAD_FAILED, 2, 0, foreign);
-    platform::SendWindowMessage(handle, WM_UPLOAD_DONE, 0, 0, foreign);
+    window::SendWindowMessage(handle, WM_UPLOAD_PROGRESS, 100, 1, foreign);
+    window::SendWindowMessage(handle, WM_UPLOAD_FAILED, 2, 0, foreign);
+    window::SendWindowMessage(handle, WM_UPLOAD_DONE, 0, 0, foreign);
     EXPECT_EQ(Text(*window, "PercentLabel"), QStringLiteral("99.9%"));
     EXPECT_TRUE(answerer.Messages().isEmpty());
     EXPECT_EQ(UploadDoneMessages(), 0);
 
     // An index past the table says nothing and leaves the window open.
-    platform::SendWindowMessage(handle, WM_UPLOAD_FAILED, 7);
+    window::SendWindowMessage(handle, WM_UPLOAD_FAILED, 7);
     EXPECT_TRUE(window && window->IsOpen());
     EXPECT_TRUE(answerer.Messages().isEmpty());
 
     // A time-out names its index, then the window closes and its upload is cancelled.
-    platform::SendWindowMessage(handle, WM_UPLOAD_FAILED, 3);
+    window::SendWindowMessage(handle, WM_UPLOAD_FAILED, 3);
     EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("错误码: 3")});
     ASSERT_TRUE(WaitUntilGone(window));
 }
@@ -455,7 +455,7 @@ TEST_F(UploadPackageWindowTest, CancelNoticeClosesTheWindow) {
     MsgboxAnswerer answerer;
     auto window = Open(PackageFile(2 * kMiB), 32);
     ASSERT_TRUE(WaitUntil([&] { return JobStarted(window); }));
-    platform::SendWindowMessage(window->Handle(), WM_UPLOAD_FAILED, 2);
+    window::SendWindowMessage(window->Handle(), WM_UPLOAD_FAILED, 2);
     EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("已取消")});
     ASSERT_TRUE(WaitUntilGone(window));
 }

@@ -1,6 +1,6 @@
 #include "oss/client/ClientSettings.h"
 
-#include "app/BuildConfig.h"
+#include "core/BuildConfig.h"
 #include "oss/retry/DefaultRetryStrategy.h"
 
 namespace CloudStorage::OSS {

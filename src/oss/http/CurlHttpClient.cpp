@@ -5,10 +5,10 @@
 #include <mutex>
 #include <sstream>
 
+#include "crc64/Crc64.h"
 #include "oss/error/ClientStatus.h"
 #include "oss/http/TransferContext.h"
 #include "oss/utils/Log.h"
-#include "upload/crc64/Crc64.h"
 
 namespace CloudStorage::OSS {
 namespace {

@@ -1,6 +1,6 @@
 #include "upload/job/StorageCredentialsFetch.h"
 
-#include "app/ServiceAddresses.h"
+#include "core/ServiceAddresses.h"
 #include "upload/job/UploadDestination.h"
 
 namespace orlo::upload {
@@ -17,7 +17,7 @@ StorageCredentialsFetch FetchStorageCredentials(service::ServiceClient& client, 
     fetch.result = client.GetStorageCredentials(gameId, developerToken, kPackageStorageToken,
                                                 kPackageDirectory, fetch.credentials);
     fetch.credentials.bucket = kPackageBucket;
-    fetch.credentials.endpoint = app::StorageEndpoint();
+    fetch.credentials.endpoint = core::StorageEndpoint();
     return fetch;
 }
 

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "upload/crc64/Crc64.h"
+#include "crc64/Crc64.h"
 
 namespace CloudStorage::OSS {
 

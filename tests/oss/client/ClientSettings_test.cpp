@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/BuildConfig.h"
+#include "core/BuildConfig.h"
 
 namespace CloudStorage::OSS {
 namespace {

@@ -6,10 +6,10 @@
 #include <chrono>
 #include <thread>
 
+#include "crc64/Crc64.h"
 #include "oss/client/StorageClient.h"
 #include "oss/retry/DefaultRetryStrategy.h"
 #include "support/StorageTestServer.h"
-#include "upload/crc64/Crc64.h"
 
 namespace CloudStorage::OSS {
 namespace {

@@ -5,9 +5,9 @@
 #include <sstream>
 #include <thread>
 
+#include "crc64/Crc64.h"
 #include "oss/client/StorageClient.h"
 #include "support/StorageTestServer.h"
-#include "upload/crc64/Crc64.h"
 
 namespace CloudStorage::OSS {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <sstream>
 
+#include "crc64/Crc64.h"
 #include "support/StorageTestServer.h"
-#include "upload/crc64/Crc64.h"
 
 namespace CloudStorage::OSS {
 namespace {

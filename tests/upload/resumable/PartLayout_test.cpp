@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "upload/crc64/Crc64.h"
+#include "crc64/Crc64.h"
 
 namespace CloudStorage::OSS {
 namespace {

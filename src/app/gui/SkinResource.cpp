@@ -1,7 +1,0 @@
-// The skin embedded as the Qt resource ":/skin"; the resource itself is compiled in by CMake.
-// This unit only gives the library a body.
-namespace orlo::app::skin_resource {
-int Anchor() {
-    return 0;
-}
-}  // namespace orlo::app::skin_resource

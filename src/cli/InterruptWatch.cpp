@@ -1,0 +1,40 @@
+#include "cli/InterruptWatch.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "cli/ExitCode.h"
+
+namespace orlo::cli {
+
+InterruptWatch& InterruptWatch::Install() {
+    // Never destroyed: the watching thread lives until the process ends.
+    static InterruptWatch* const watch = [] {
+        auto* created = new InterruptWatch();
+        created->StartWatching();
+        return created;
+    }();
+    return *watch;
+}
+
+void InterruptWatch::SetCancelAction(std::function<void()> action) {
+    const std::lock_guard lock(mutex_);
+    cancelAction_ = std::move(action);
+}
+
+void InterruptWatch::OnInterrupt() {
+    if (interrupted_.exchange(true)) {
+        std::fprintf(stderr, "\ninterrupted twice: stopping now\n");
+        std::_Exit(ToInt(ExitCode::Cancelled));
+    }
+    std::fprintf(stderr, "\ncancelling (Ctrl-C again to stop at once)...\n");
+    std::function<void()> action;
+    {
+        const std::lock_guard lock(mutex_);
+        action = cancelAction_;
+    }
+    if (action)
+        action();
+}
+
+}  // namespace orlo::cli

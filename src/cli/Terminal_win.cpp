@@ -1,0 +1,35 @@
+#include <windows.h>
+
+#include <io.h>
+
+#include <iostream>
+
+#include "cli/Terminal.h"
+
+namespace orlo::cli {
+
+bool IsTerminal(std::FILE* stream) {
+    return _isatty(_fileno(stream)) != 0;
+}
+
+std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
+    if (!IsTerminal(stdin))
+        return std::nullopt;
+    std::fprintf(stderr, "%s", prompt.c_str());
+    std::fflush(stderr);
+
+    const HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    if (!GetConsoleMode(input, &saved))
+        return std::nullopt;
+    SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+    std::string line;
+    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    SetConsoleMode(input, saved);
+    std::fprintf(stderr, "\n");
+    if (!read)
+        return std::nullopt;
+    return line;
+}
+
+}  // namespace orlo::cli

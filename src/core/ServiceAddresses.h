@@ -1,0 +1,15 @@
+#pragma once
+
+#include <string>
+
+// Service addresses fixed by the build; an environment variable of the same name
+// (ORLO_ACCOUNT_SERVICE_URL, ORLO_DEVELOPER_SERVICE_URL, ORLO_WEB_URL, ORLO_STORAGE_ENDPOINT)
+// overrides each at run time.
+namespace orlo::core {
+
+std::string AccountServiceUrl();
+std::string DeveloperServiceUrl();
+std::string WebPageUrl();
+std::string StorageEndpoint();
+
+}  // namespace orlo::core

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+namespace orlo::core {
+
+// The last signed-in account, kept in "userdata/OrloDeveloperUserConfig.json" beside the
+// executable. Strings are in the file-API code page; `password` holds the password digest.
+// Not thread-safe: only the login window uses it, on the UI thread.
+class UserConfig {
+public:
+    std::string userName;
+    std::string password;
+    bool rememberMe = false;
+    bool autoLogin = false;
+
+    explicit UserConfig(std::string filePath);
+
+    void LoadUserConfig();
+    void SaveUserConfig() const;
+
+    const std::string& FilePath() const { return filePath_; }
+
+private:
+    std::string filePath_;
+};
+
+// The process-wide record, bound to the file in the user-data directory on first use.
+UserConfig& GetUserConfig();
+
+}  // namespace orlo::core
