@@ -2,6 +2,7 @@
 // own wire rules rather than with the program's service client.
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <string>
 
 #include <httplib.h>
@@ -267,6 +268,72 @@ TEST(PlatformServiceTest, WebPagesOfTheLoginWindow) {
         EXPECT_NE(page->get_header_value("Content-Type").find("text/html"), std::string::npos);
         EXPECT_NE(page->body.find("<html"), std::string::npos);
     }
+}
+
+TEST(PlatformServiceTest, InjectedFaultsSlowOrRefuseAnswers) {
+    DevServerProcess server;
+    PlatformClient client(server);
+    const std::string token = client.SignedInToken();
+    const std::string versionName = R"({"appId":1001,"branch":0,"token":")" + token + R"("})";
+    const auto nextVersion = [&] {
+        const Answer answer = client.Plain("/BoxExtension/AppVersionName", versionName);
+        EXPECT_EQ(answer.resultCode, 1);
+        return answer.resultCode == 1 ? std::string(answer.Result().GetString()) : "";
+    };
+    const auto secondsOf = [](auto&& call) {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    };
+
+    server.SetPlatformFaults(R"({"delay": {"seconds": 0.6, "match": "AppVersionName"}})");
+    EXPECT_GE(secondsOf(nextVersion), 0.6);
+    EXPECT_LT(secondsOf(nextVersion), 0.5);  // counted: the next request is answered at once
+
+    // A late answer belongs to a change that was made before the client stopped waiting.
+    const std::string before = nextVersion();
+    server.SetPlatformFaults(R"({"late": {"seconds": 3, "match": "/BoxExtension/AppVersion"}})");
+    client.Http().set_read_timeout(1, 0);
+    EXPECT_FALSE(
+        client.Http().Post("/BoxExtension/AppVersion",
+                           "jsondata=" + FormEncode(R"({"appId":1001,"packageId":5001,"branch":0,)"
+                                                    R"("versionContent":"late","token":")" +
+                                                    token + R"("})"),
+                           "application/x-www-form-urlencoded"));
+    client.Http().set_read_timeout(30, 0);
+    EXPECT_NE(nextVersion(), before);
+
+    const std::string games = "jsondata=" + FormEncode(R"({"token":")" + token + R"("})");
+    const auto gameListStatus = [&] {
+        const auto result =
+            client.Http().Post("/Game/GameIdNames", games, "application/x-www-form-urlencoded");
+        return result ? result->status : 0;
+    };
+    server.SetPlatformFaults(R"({"status": {"code": 500, "count": 2, "match": "GameIdNames"}})");
+    EXPECT_EQ(gameListStatus(), 500);
+    EXPECT_EQ(gameListStatus(), 500);
+    EXPECT_EQ(gameListStatus(), 200);
+
+    // The same seed refuses the same requests of a sequence.
+    const auto refusals = [&] {
+        server.SetPlatformFaults(
+            R"({"random": {"statusRate": 0.5, "seed": 42, "match": "GameIdNames"}})");
+        std::string seen;
+        for (int i = 0; i < 16; ++i)
+            seen += gameListStatus() == 503 ? 'x' : '.';
+        server.ClearPlatformFaults();
+        return seen;
+    };
+    const std::string first = refusals();
+    EXPECT_NE(first.find('x'), std::string::npos);
+    EXPECT_NE(first.find('.'), std::string::npos);
+    EXPECT_EQ(refusals(), first);
+    EXPECT_EQ(gameListStatus(), 200);
+
+    const auto refused =
+        client.Http().Post("/_admin/faults", R"({"delay": 3})", "application/json");
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
 }
 
 TEST(PlatformServiceTest, CatalogueSurvivesARestartWithoutReseeding) {

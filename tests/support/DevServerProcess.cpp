@@ -1,26 +1,30 @@
 #include "DevServerProcess.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <stdexcept>
 #include <string_view>
-#include <sys/wait.h>
-#include <unistd.h>
+
+#include <httplib.h>
 
 namespace orlo::testing {
 namespace {
 
 std::filesystem::path MakeTemporaryDirectory(const char* prefix) {
     std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    if (!mkdtemp(pattern.data()))
+        throw std::runtime_error("mkdtemp failed");
     return pattern;
 }
 
 std::string DevServerBinary() {
     const char* path = std::getenv("ORLO_DEVSERVER");
-    if (path && *path) return path;
+    if (path && *path)
+        return path;
     return "orlo-devserver";
 }
 
@@ -32,22 +36,29 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
 
 DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
     : dataDirectory_(MakeTemporaryDirectory("orlo-devserver-")) {
-    std::vector<std::string> arguments = {DevServerBinary(),     "--data-dir",
-                                          dataDirectory_.string(), "--platform-port",
-                                          "0",                   "--storage-port",
-                                          "0",                   "--quiet"};
+    std::vector<std::string> arguments = {DevServerBinary(),
+                                          "--data-dir",
+                                          dataDirectory_.string(),
+                                          "--platform-port",
+                                          "0",
+                                          "--storage-port",
+                                          "0",
+                                          "--quiet"};
     arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
 
     int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) throw std::runtime_error("pipe failed");
+    if (pipe(pipeEnds) != 0)
+        throw std::runtime_error("pipe failed");
     pid_ = fork();
-    if (pid_ < 0) throw std::runtime_error("fork failed");
+    if (pid_ < 0)
+        throw std::runtime_error("fork failed");
     if (pid_ == 0) {
         dup2(pipeEnds[1], STDOUT_FILENO);
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         std::vector<char*> argv;
-        for (auto& argument : arguments) argv.push_back(argument.data());
+        for (auto& argument : arguments)
+            argv.push_back(argument.data());
         argv.push_back(nullptr);
         execv(argv[0], argv.data());
         _exit(127);
@@ -57,7 +68,8 @@ DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
     char line[512];
     while (std::fgets(line, sizeof line, output.get())) {
         std::string text(line);
-        while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
         if (StartsWith(text, "orlo-devserver platform ")) {
             platformUrl_ = text.substr(24);
         } else if (StartsWith(text, "orlo-devserver storage ")) {
@@ -93,6 +105,19 @@ void DevServerProcess::ExportServiceAddresses() const {
     setenv("ORLO_DEVELOPER_SERVICE_URL", platformUrl_.c_str(), 1);
     setenv("ORLO_WEB_URL", platformUrl_.c_str(), 1);
     setenv("ORLO_STORAGE_ENDPOINT", storageEndpoint_.c_str(), 1);
+}
+
+void DevServerProcess::SetPlatformFaults(const std::string& json) const {
+    httplib::Client client(platformUrl_);
+    const auto result = client.Post("/_admin/faults", json, "application/json");
+    if (!result || result->status != 200)
+        throw std::runtime_error("orlo-devserver refused the platform faults " + json);
+}
+
+void DevServerProcess::ClearPlatformFaults() const {
+    httplib::Client client(platformUrl_);
+    if (!client.Delete("/_admin/faults"))
+        throw std::runtime_error("orlo-devserver did not clear its platform faults");
 }
 
 DevServerProcess& SharedDevServer() {

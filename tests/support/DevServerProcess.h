@@ -1,8 +1,8 @@
 #pragma once
 
+#include <sys/types.h>
 #include <filesystem>
 #include <string>
-#include <sys/types.h>
 #include <vector>
 
 namespace orlo::testing {
@@ -17,12 +17,17 @@ public:
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
-    const std::string& PlatformUrl() const { return platformUrl_; }       // "http://127.0.0.1:P"
+    const std::string& PlatformUrl() const { return platformUrl_; }          // "http://127.0.0.1:P"
     const std::string& StorageEndpoint() const { return storageEndpoint_; }  // "127.0.0.1:P"
     const std::filesystem::path& DataDirectory() const { return dataDirectory_; }
 
     // Points the program's service addresses (environment overrides) at this server.
     void ExportServiceAddresses() const;
+
+    // Switches the platform service's injected faults (slow or refused answers; the JSON of its
+    // "/_admin/faults" endpoint); throws when the server refuses them. Clear ends them all.
+    void SetPlatformFaults(const std::string& json) const;
+    void ClearPlatformFaults() const;
 
 private:
     pid_t pid_ = -1;

@@ -2,12 +2,16 @@
 
 #include <cstdio>
 #include <functional>
+#include <thread>
+
+#include "common/AdminAccess.h"
 
 #include "platform/Catalogue.h"
 #include "platform/CatalogueRequests.h"
 #include "platform/DemoCatalogue.h"
 #include "platform/IconRenderer.h"
 #include "platform/IssuedKeyAuthority.h"
+#include "platform/PlatformFaults.h"
 #include "platform/RequestEnvelope.h"
 #include "platform/SignInRequest.h"
 #include "platform/StorageKeyRequest.h"
@@ -18,6 +22,8 @@ namespace {
 
 constexpr std::size_t kMaxRequestBody = 1 << 20;
 constexpr const char* kResultCodeHeader = "X-Orlo-Result-Code";
+// Slow answers (injected delays) each hold a worker while they wait.
+constexpr std::size_t kServerThreads = 32;
 
 using RequestHandler = std::function<ServiceAnswer(const RequestJson&)>;
 
@@ -47,15 +53,50 @@ struct PlatformService::Impl {
 
     void Route(httplib::Server& server, const char* path, EnvelopeKind kind,
                RequestHandler handle) {
-        server.Post(path, [kind, handle = std::move(handle)](const httplib::Request& request,
-                                                             httplib::Response& response) {
-            const ServiceAnswer answer = Answer(request.body, kind, handle);
-            response.set_header(kResultCodeHeader, std::to_string(answer.resultCode));
-            response.set_content(answer.body, "application/json; charset=utf-8");
+        server.Post(path, [this, kind, handle = std::move(handle)](const httplib::Request& request,
+                                                                   httplib::Response& response) {
+            WithFaults(request, response, [&] {
+                const ServiceAnswer answer = Answer(request.body, kind, handle);
+                response.set_header(kResultCodeHeader, std::to_string(answer.resultCode));
+                response.set_content(answer.body, "application/json; charset=utf-8");
+            });
         });
     }
 
+    // Runs `serve` under the injected faults planned for this request.
+    template <typename Serve>
+    void WithFaults(const httplib::Request& request, httplib::Response& response, Serve&& serve) {
+        const PlatformFaults::Plan plan = faults.PlanFor(request.path);
+        std::this_thread::sleep_for(plan.delayBefore);
+        if (plan.status) {
+            response.status = *plan.status;
+            return;
+        }
+        serve();
+        std::this_thread::sleep_for(plan.delayAfter);
+    }
+
+    void RegisterAdmin(httplib::Server& server) {
+        server.Post("/_admin/faults",
+                    [this](const httplib::Request& request, httplib::Response& response) {
+                        if (!AdmitAdmin(request, response))
+                            return;
+                        if (const auto error = faults.Configure(request.body)) {
+                            response.status = 400;
+                            response.set_content(*error + "\n", "text/plain");
+                            return;
+                        }
+                        response.set_content("{}", "application/json");
+                    });
+        server.Delete("/_admin/faults",
+                      [this](const httplib::Request& request, httplib::Response& response) {
+                          if (AdmitAdmin(request, response))
+                              faults.Clear();
+                      });
+    }
+
     PlatformOptions options;
+    PlatformFaults faults;
     Catalogue catalogue;
     IssuedKeyAuthority keys;
 };
@@ -78,6 +119,8 @@ void PlatformService::Register(httplib::Server& server) {
     const std::string publicUrl = impl.options.publicUrl;
 
     server.set_payload_max_length(kMaxRequestBody);
+    server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    impl.RegisterAdmin(server);
     impl.Route(server, "/Handler/Data.ashx", EnvelopeKind::Account,
                [&catalogue](const RequestJson& r) { return HandleSignIn(catalogue, r); });
     impl.Route(server, "/Game/GameIdNames", EnvelopeKind::Plain,
@@ -105,15 +148,18 @@ void PlatformService::Register(httplib::Server& server) {
                    return HandleGameInfo(catalogue, r, publicUrl);
                });
 
-    server.Get(R"(/GameIcon/(\d{1,9})\.png)", [&catalogue](const httplib::Request& request,
-                                                           httplib::Response& response) {
-        const int gameId = std::stoi(request.matches[1].str());
-        if (!catalogue.FindGame(gameId)) {
-            response.status = 404;
-            return;
-        }
-        response.set_content(RenderGameIconPng(static_cast<std::uint32_t>(gameId)), "image/png");
-    });
+    server.Get(R"(/GameIcon/(\d{1,9})\.png)",
+               [&impl, &catalogue](const httplib::Request& request, httplib::Response& response) {
+                   impl.WithFaults(request, response, [&] {
+                       const int gameId = std::stoi(request.matches[1].str());
+                       if (!catalogue.FindGame(gameId)) {
+                           response.status = 404;
+                           return;
+                       }
+                       response.set_content(RenderGameIconPng(static_cast<std::uint32_t>(gameId)),
+                                            "image/png");
+                   });
+               });
     server.Get("/guide/index.html", [](const httplib::Request&, httplib::Response& response) {
         response.set_content(DeveloperGuidePage(), "text/html; charset=utf-8");
     });

@@ -8,6 +8,7 @@ set(ORLO_DEVSERVER_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/FormBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconRenderer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PasswordDigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PlatformFaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlatformService.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RequestEnvelope.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ServiceAnswer.cpp

@@ -7,6 +7,7 @@
 
 #include <openssl/rand.h>
 
+#include "common/AdminAccess.h"
 #include "storage/BodyDigest.h"
 #include "storage/ErrorDocument.h"
 #include "storage/FaultInjector.h"
@@ -29,11 +30,6 @@ std::string NewRequestId() {
     unsigned char bytes[12];
     RAND_bytes(bytes, sizeof bytes);
     return UpperHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
-}
-
-bool IsLoopback(const httplib::Request& request) {
-    return request.remote_addr == "127.0.0.1" || request.remote_addr == "::1" ||
-           request.remote_addr.rfind("::ffff:127.", 0) == 0;
 }
 
 std::string DefaultFaultBody(int status) {
@@ -202,17 +198,11 @@ void StorageService::Register(httplib::Server& server) {
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
     Impl& impl = *impl_;
 
-    const auto adminOnly = [](const httplib::Request& request, httplib::Response& response) {
-        if (IsLoopback(request))
-            return true;
-        response.status = 403;
-        return false;
-    };
     // With a content reader like the catch-all POST below, which httplib would try first.
     server.Post("/_admin/faults",
-                [&impl, adminOnly](const httplib::Request& request, httplib::Response& response,
-                                   const httplib::ContentReader& reader) {
-                    if (!adminOnly(request, response))
+                [&impl](const httplib::Request& request, httplib::Response& response,
+                        const httplib::ContentReader& reader) {
+                    if (!AdmitAdmin(request, response))
                         return;
                     std::string body;
                     reader([&body](const char* data, std::size_t length) {
@@ -227,19 +217,19 @@ void StorageService::Register(httplib::Server& server) {
                     response.set_content("{}", "application/json");
                 });
     server.Delete("/_admin/faults",
-                  [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
-                      if (adminOnly(request, response))
+                  [&impl](const httplib::Request& request, httplib::Response& response) {
+                      if (AdmitAdmin(request, response))
                           impl.faults.Clear();
                   });
     server.Get("/_admin/requests",
-               [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
-                   if (adminOnly(request, response)) {
+               [&impl](const httplib::Request& request, httplib::Response& response) {
+                   if (AdmitAdmin(request, response)) {
                        response.set_content(impl.journal.ToJson(), "application/json");
                    }
                });
     server.Delete("/_admin/requests",
-                  [&impl, adminOnly](const httplib::Request& request, httplib::Response& response) {
-                      if (adminOnly(request, response))
+                  [&impl](const httplib::Request& request, httplib::Response& response) {
+                      if (AdmitAdmin(request, response))
                           impl.journal.Clear();
                   });
     server.Put("/_sink/.*", [](const httplib::Request&, httplib::Response& response,
