@@ -4,6 +4,7 @@
 
 #include <tinyxml2.h>
 
+#include "oss/error/ClientStatus.h"
 #include "oss/error/TransportError.h"
 #include "oss/model/XmlText.h"
 
@@ -38,6 +39,11 @@ StorageError FromErrorDocument(const std::string& document) {
 }
 
 }  // namespace
+
+StorageError RequestDisabledError() {
+    return {.code = "ClientError:" + std::to_string(kRequestDisabledStatus),
+            .message = "Disable all requests by upper."};
+}
 
 StorageError StorageErrorFromTransport(const TransportError& transport) {
     StorageError error;

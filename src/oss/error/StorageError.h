@@ -16,6 +16,9 @@ struct StorageError {
     std::string hostId;
 };
 
+// What an operation ends with once the client was disabled by a cancel: "ClientError:100002".
+StorageError RequestDisabledError();
+
 // Reads the server's XML "Error" document out of a server failure; copies the rest.
 StorageError StorageErrorFromTransport(const TransportError& error);
 

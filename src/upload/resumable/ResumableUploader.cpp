@@ -19,11 +19,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-StorageError DisabledError() {
-    return {.code = "ClientError:" + std::to_string(kRequestDisabledStatus),
-            .message = "Disable all requests by upper."};
-}
-
 // Headers of the upload request that the completion carries on to the object.
 void CopyCompletionHeaders(const ObjectMeta& from, ObjectMeta& to) {
     const HeaderMap& headers = from.PlainHeaders();
@@ -230,7 +225,7 @@ std::optional<StorageError> ResumableUploader::SendParts() {
             threads.emplace_back([this] { PartWorkerLoop(); });
     }
     if (!client_.IsEnabled())
-        return DisabledError();
+        return RequestDisabledError();
     if (!partFailures_.empty())
         return partFailures_.front();
     return std::nullopt;

@@ -13,9 +13,11 @@ OperationOutcome<PutObjectResult> UploadObject(const StorageClient& client,
     return UploadObject(client, request, ignored);
 }
 
-OperationOutcome<PutObjectResult> UploadObject(const StorageClient& client,
-                                               const UploadObjectRequest& request,
-                                               UploadStatistics& statistics) {
+namespace {
+
+OperationOutcome<PutObjectResult> UploadWithoutCancelCheck(const StorageClient& client,
+                                                           const UploadObjectRequest& request,
+                                                           UploadStatistics& statistics) {
     if (const std::int32_t code = request.CheckArguments(); code != kArgumentsValid)
         return StorageError{.code = kValidateErrorCode, .message = ArgumentCheckMessage(code)};
 
@@ -37,6 +39,20 @@ OperationOutcome<PutObjectResult> UploadObject(const StorageClient& client,
     statistics.transferring = std::chrono::steady_clock::now() - started;
     if (outcome)
         statistics.partsSent = 1;
+    return outcome;
+}
+
+}  // namespace
+
+OperationOutcome<PutObjectResult> UploadObject(const StorageClient& client,
+                                               const UploadObjectRequest& request,
+                                               UploadStatistics& statistics) {
+    OperationOutcome<PutObjectResult> outcome =
+        UploadWithoutCancelCheck(client, request, statistics);
+    // A cancel ends whatever request is under way, mid-transfer or between retries, with that
+    // request's own error; whichever it was, the upload was cancelled.
+    if (!outcome && !client.IsEnabled())
+        return RequestDisabledError();
     return outcome;
 }
 

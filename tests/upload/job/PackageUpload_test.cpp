@@ -162,13 +162,12 @@ TEST_F(PackageUploadTest, RetryAfterAFailureResumesTheSameUpload) {
 TEST_F(PackageUploadTest, CancelDuringTheUploadEndsItAndLeavesItResumable) {
     auto observer = std::make_shared<RecordingObserver>();
     auto upload = std::make_shared<PackageUpload>(Package(40 * 102400, 3), observer, SmallParts());
-    std::thread canceller;
     observer->cancelAtPerMille = 200;
-    observer->onCancelPoint = [&] { canceller = std::thread([upload] { upload->Cancel(); }); };
+    // The part thread waits for the other thread's cancel, so it lands inside the parts phase
+    // however slowly the threads are scheduled.
+    observer->onCancelPoint = [upload] { std::thread([upload] { upload->Cancel(); }).join(); };
 
     const UploadJobResult result = upload->Start(*service_, token_);
-    if (canceller.joinable())
-        canceller.join();
     ASSERT_FALSE(result);
     EXPECT_EQ(result.GetError().index, FailureIndex::Cancelled);
     EXPECT_EQ(result.GetError().code, "ClientError:100002");
@@ -185,6 +184,23 @@ TEST_F(PackageUploadTest, CancelDuringTheUploadEndsItAndLeavesItResumable) {
     EXPECT_TRUE(finished.GetResult().statistics.resumed);
     EXPECT_GT(finished.GetResult().statistics.partsAlreadyStored, 0u);
     EXPECT_EQ(bed_->StoredObjectMd5(finished.GetResult().objectKey), resumed.Package().digest);
+}
+
+// A cancel that aborts a request in mid-body (here a single-request upload held by a stalled
+// server) is still a cancel, not an interruption with the transport's abort code.
+TEST_F(PackageUploadTest, CancelAbortingARequestInFlightIsReportedAsCancelled) {
+    bed_->InjectFaults(R"({"stall":{"seconds":20,"afterBytes":1000}})");
+    auto upload = std::make_shared<PackageUpload>(
+        Package(100 * 1024, 4), std::make_shared<RecordingObserver>(), SmallParts());
+    std::thread canceller([upload] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        upload->Cancel();
+    });
+    const UploadJobResult result = upload->Start(*service_, token_);
+    canceller.join();
+    ASSERT_FALSE(result);
+    EXPECT_EQ(result.GetError().index, FailureIndex::Cancelled);
+    EXPECT_EQ(result.GetError().code, "ClientError:100002");
 }
 
 TEST_F(PackageUploadTest, CancelBeforeTheJobStartsSendsNothing) {
