@@ -5,6 +5,7 @@
 #include <system_error>
 #include <type_traits>
 
+#include "core/AppFolders.h"
 #include "core/TextConversion.h"
 #include "platform/ExecutablePath.h"
 
@@ -59,8 +60,7 @@ std::string EnsureExeDirectory() {
 }
 
 std::string GetUserDataDirectory() {
-    return EnsureDirectory(EnsureExeDirectory() + "userdata" +
-                           static_cast<char>(std::filesystem::path::preferred_separator));
+    return EnsureAppFolder(GetAppFolders().userData);
 }
 
 bool CreateDirectoryPath(std::u16string_view path) {

@@ -8,7 +8,9 @@ namespace orlo::core {
 
 std::string GetExeDirectory();
 std::string EnsureExeDirectory();
-std::string GetUserDataDirectory();  // "<exe dir>/userdata/", created when missing
+// The user configuration's folder, created when missing: "<exe dir>/userdata/" from the build
+// tree, "$XDG_CONFIG_HOME/orlo-devtool/" when installed (see AppFolders.h).
+std::string GetUserDataDirectory();
 
 // Creates every directory along `path` that ends at a separator ("\" or "/"); a last
 // component without a trailing separator is not created. Failures of single steps are

@@ -4,9 +4,10 @@
 
 namespace orlo::core {
 
-// The last signed-in account, kept in "userdata/OrloDeveloperUserConfig.json" beside the
-// executable. Strings are in the file-API code page; `password` holds the password digest.
-// Not thread-safe: only the login window uses it, on the UI thread.
+// The last signed-in account, kept in "OrloDeveloperUserConfig.json" in the user-data folder
+// ("userdata/" beside the executable, or the XDG configuration folder of an installed program).
+// Strings are in the file-API code page; `password` holds the password digest. Not thread-safe:
+// only the login window uses it, on the UI thread.
 class UserConfig {
 public:
     std::string userName;
