@@ -3,19 +3,19 @@
 #include <filesystem>
 #include <system_error>
 
-#include "core/AppPaths.h"
+#include "core/AppFolders.h"
 #include "service/GameIcon.h"
 
 namespace orlo::ui {
 
 std::string DefaultGameIconFolder() {
-    return core::GetExeDirectory() + "GameIcon/";
+    return core::GetAppFolders().gameIcons;
 }
 
 std::string GameIconFile(const std::string& developerServiceUrl, std::int32_t gameId,
                          const std::string& iconFolder) {
+    core::EnsureAppFolder(iconFolder);
     std::error_code error;
-    std::filesystem::create_directories(iconFolder, error);
     const std::string iconPath =
         iconFolder + std::to_string(static_cast<std::uint32_t>(gameId)) + ".png";
     // A game's icon is fetched once; the file stays for later runs.

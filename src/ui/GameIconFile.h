@@ -5,7 +5,9 @@
 
 namespace orlo::ui {
 
-// "GameIcon/" beside the executable: one "<game id>.png" per game whose icon was fetched.
+// The icon cache: "GameIcon/" beside the executable from the build tree, the XDG cache folder's
+// "orlo-devtool/GameIcon/" when installed (core/AppFolders.h). One "<game id>.png" per game whose
+// icon was fetched.
 std::string DefaultGameIconFolder();
 
 // The icon file of the game in `iconFolder` (ending with a separator), fetched from the

@@ -4,7 +4,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-#include "platform/ExecutablePath.h"
+#include "core/AppFolders.h"
 
 namespace orlo::window {
 namespace {
@@ -16,8 +16,12 @@ QString& CurrentRoot() {
     return root;
 }
 
-QString ExecutableDirectory() {
-    return QFileInfo(QString::fromLocal8Bit(platform::ExecutablePath())).absolutePath();
+// The program's skin folder (beside the executable, or shared data of an installed program).
+QString SkinFolder() {
+    QString folder = QString::fromLocal8Bit(core::GetAppFolders().skin);
+    while (folder.size() > 1 && (folder.endsWith('/') || folder.endsWith('\\')))
+        folder.chop(1);
+    return folder;
 }
 
 }  // namespace
@@ -30,7 +34,7 @@ bool HasEmbeddedSkin() {
 QString DefaultSkinRoot() {
     if (HasEmbeddedSkin())
         return QString::fromLatin1(kEmbeddedSkinRoot);
-    return ExecutableDirectory() + QStringLiteral("/skin");
+    return SkinFolder();
 }
 
 void SetSkinRoot(const QString& directory) {

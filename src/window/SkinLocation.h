@@ -4,8 +4,10 @@
 #include <QStringView>
 
 // Where skin files (layouts, images, the theme) come from: the skin embedded in the executable
-// as the Qt resource ":/skin" when it carries its index "res.xml", else the "skin" folder beside
-// the executable. Set once at start-up, before the first window; read on the UI thread.
+// as the Qt resource ":/skin" when it carries its index "res.xml", else the program's skin
+// folder: "skin" beside the executable, or "../share/orlo-devtool/skin" from an installed
+// executable (core/AppFolders.h). Set once at start-up, before the first window; read on the UI
+// thread.
 namespace orlo::window {
 
 inline constexpr char kEmbeddedSkinRoot[] = ":/skin";
@@ -14,7 +16,7 @@ inline constexpr char kSkinIndexFile[] = "res.xml";
 // True when the executable carries a skin resource with a non-empty index.
 bool HasEmbeddedSkin();
 
-// The embedded skin when there is one, else "<executable directory>/skin".
+// The embedded skin when there is one, else the skin folder, without a trailing separator.
 QString DefaultSkinRoot();
 
 // Uses `directory` for every later lookup; images are also reachable as "skin:<file>".

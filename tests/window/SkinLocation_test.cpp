@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "WindowTestSupport.h"
+#include "core/AppFolders.h"
 
 namespace orlo::window {
 namespace {
@@ -29,6 +30,16 @@ TEST(SkinLocationTest, WithoutAnEmbeddedSkinTheFolderBesideTheExecutableIsUsed) 
     // This test binary carries no skin resource.
     EXPECT_FALSE(HasEmbeddedSkin());
     EXPECT_EQ(QDir(DefaultSkinRoot()), QDir(QCoreApplication::applicationDirPath() + "/skin"));
+}
+
+TEST(SkinLocationTest, AnInstalledProgramReadsTheSkinOfItsSharedData) {
+    const core::AppFolders before = core::GetAppFolders();
+    core::AppFolders installed = before;
+    installed.skin = "/tmp/root/usr/share/orlo-devtool/skin/";
+    installed.installed = true;
+    core::SetAppFolders(installed);
+    EXPECT_EQ(DefaultSkinRoot(), QStringLiteral("/tmp/root/usr/share/orlo-devtool/skin"));
+    core::SetAppFolders(before);
 }
 
 TEST(SkinLocationTest, FilesResolveUnderTheCurrentRoot) {
