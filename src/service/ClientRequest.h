@@ -18,6 +18,14 @@ struct TransferLimits {
     int attempts = 3;
 };
 
+// What the last `Post` of a request object did, for the diagnostics log.
+struct TransferReport {
+    int attempts = 0;
+    std::chrono::steady_clock::duration duration{};
+    long httpStatus = 0;  // of the last attempt; 0 when no answer came
+    std::string error;    // libcurl's text for the last attempt's failure; empty on success
+};
+
 // One transfer to the platform service. Each request routine makes its own object, so
 // concurrent requests never wait for each other; the mutex only keeps a single object from
 // running two transfers at once.
@@ -40,8 +48,12 @@ public:
     // transfer yields an empty body.
     std::string Post(const std::string& url, const std::string& body);
 
+    // Valid after `Post` returned, on the thread that called it.
+    const TransferReport& LastTransfer() const { return lastTransfer_; }
+
 private:
     TransferLimits limits_;
+    TransferReport lastTransfer_;
     std::mutex transferMutex_;
 };
 

@@ -1,9 +1,11 @@
 #include "service/DownloadToFile.h"
 
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 
 #include "service/CurlHandle.h"
+#include "service/ServiceCallLog.h"
 
 namespace orlo::service {
 namespace {
@@ -40,12 +42,16 @@ void DownloadToFile(const std::string& url, const std::string& path,
     // An error page is not the file that was asked for.
     curl_easy_setopt(handle, CURLOPT_FAILONERROR, 1L);
 
+    const auto started = std::chrono::steady_clock::now();
     const CURLcode code = curl_easy_perform(handle);
+    const auto duration = std::chrono::steady_clock::now() - started;
     if (code != CURLE_OK) {
-        std::fprintf(stderr, "curl_easy_perform() failed: %s\n",
-                     errorText[0] ? errorText : curl_easy_strerror(code));
+        const char* error = errorText[0] ? errorText : curl_easy_strerror(code);
+        std::fprintf(stderr, "curl_easy_perform() failed: %s\n", error);
+        LogDownload(url, 0, duration, error);
         return;
     }
+    LogDownload(url, content.size(), duration, {});
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     if (file)
         file.write(content.data(), static_cast<std::streamsize>(content.size()));

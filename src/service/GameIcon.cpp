@@ -8,6 +8,7 @@
 #include "core/UrlEncode.h"
 #include "service/ClientRequest.h"
 #include "service/DownloadToFile.h"
+#include "service/ServiceCallLog.h"
 
 namespace orlo::service {
 namespace {
@@ -42,12 +43,17 @@ std::string DownloadIcon(const std::string& address, const std::string& folder) 
 std::string RequestGameIconAddress(const std::string& developerServiceUrl, std::int32_t gameId) {
     const std::string json = "{\"GameId\":" + std::to_string(gameId) + "}";
     ClientRequest request;
-    const std::string answer =
-        request.Post(developerServiceUrl + "/Box/GameInfo", "jsondata=" + core::UrlEncode(json));
+    const std::string url = developerServiceUrl + "/Box/GameInfo";
+    const std::string answer = request.Post(url, "jsondata=" + core::UrlEncode(json));
     rapidjson::Document document;
     document.Parse(answer.c_str());
-    if (document.HasParseError() || !document.IsObject())
+    if (document.HasParseError() || !document.IsObject()) {
+        LogServiceCall(url, request.LastTransfer(), std::nullopt, ResponseResult::NoAnswer);
         return {};
+    }
+    const std::int32_t resultCode = core::JsonMemberInt(document, "resultCode");
+    LogServiceCall(url, request.LastTransfer(), resultCode,
+                   resultCode == 1 ? ResponseResult::Succeeded : ResponseResult::Rejected);
     const auto result = document.FindMember("result");
     if (result == document.MemberEnd() || !result->value.IsObject())
         return {};

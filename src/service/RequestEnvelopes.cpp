@@ -1,9 +1,12 @@
 #include "service/RequestEnvelopes.h"
 
+#include <optional>
+
 #include "core/ServiceAddresses.h"
 #include "core/UrlEncode.h"
 #include "service/AnswerDispatch.h"
 #include "service/CheckValue.h"
+#include "service/ServiceCallLog.h"
 
 namespace orlo::service {
 namespace {
@@ -12,7 +15,20 @@ ResponseResult SendBody(const std::string& url, const std::string& body,
                         const AnswerHandlers& handlers, TransferLimits limits) {
     ClientRequest request(limits);
     const std::string answer = request.Post(url, body);
-    return DispatchAnswer(answer, handlers);
+    // The handlers are watched for the result code the log line reports.
+    std::optional<std::int32_t> resultCode;
+    const AnswerHandlers watched{[&](const rapidjson::Value& result) {
+                                     resultCode = 1;
+                                     return handlers.onSuccess(result);
+                                 },
+                                 [&](std::int32_t code, const rapidjson::Value& result) {
+                                     resultCode = code;
+                                     return handlers.onFailure(code, result);
+                                 },
+                                 [&] { return handlers.onError(); }};
+    const ResponseResult result = DispatchAnswer(answer, watched);
+    LogServiceCall(url, request.LastTransfer(), resultCode, result);
+    return result;
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/LogRedaction.h"
 #include "core/ServiceAddresses.h"
 #include "core/TextConversion.h"
 #include "service/JsonMember.h"
@@ -67,6 +68,8 @@ std::string ServiceClient::DeveloperUrl(const char* path) const {
 ResponseResult ServiceClient::SignIn(const std::string& userName,
                                      const std::string& passwordCredential,
                                      DeveloperSession& session, std::string& errorText) {
+    // Kept out of the diagnostics log, as is the session's token below.
+    core::AddLogSecret(passwordCredential);
     const std::string machineCredential =
         endpoints_.machineCredential ? endpoints_.machineCredential() : MakeMachineCredential();
     const std::string json =
@@ -77,6 +80,8 @@ ResponseResult ServiceClient::SignIn(const std::string& userName,
     AnswerHandlers handlers{[&](const rapidjson::Value& result) {
                                 ReadSignInResult(result, session);
                                 session.passwordDigest = passwordCredential;
+                                core::AddLogSecret(session.userId);
+                                core::AddLogSecret(session.token);
                                 std::lock_guard lock(stateMutex_);
                                 session_ = session;
                                 return ResponseResult::Succeeded;
@@ -194,6 +199,8 @@ ResponseResult ServiceClient::GetStorageCredentials(std::int32_t gameId,
             credentials.accessKeyId = TextMember(result, "AccessKeyId");
             credentials.accessKeySecret = TextMember(result, "AccessKeySecret");
             credentials.securityToken = TextMember(result, "SecurityToken");
+            core::AddLogSecret(credentials.accessKeySecret);
+            core::AddLogSecret(credentials.securityToken);
             return ResponseResult::Succeeded;
         }));
 }
