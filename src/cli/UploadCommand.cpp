@@ -14,6 +14,7 @@
 #include "cli/Terminal.h"
 #include "cli/UploadProgressPrinter.h"
 #include "core/TextConversion.h"
+#include "upload/job/PackageRegistration.h"
 #include "upload/job/PackageUpload.h"
 
 namespace orlo::cli {
@@ -166,9 +167,8 @@ int RunUpload(const CommonOptions& common, const UploadOptions& options) {
         return Report(UploadFailureToCli(result.GetError()));
 
     const upload::PendingPackage uploaded = packageUpload->Package();
-    const ResponseResult registered = session.client->RegisterPackage(
-        uploaded.gameId, uploaded.packageName, uploaded.digest,
-        static_cast<std::int32_t>(uploaded.sizeMiB), uploaded.torrentFileName, session.Token());
+    const ResponseResult registered =
+        upload::RegisterUploadedPackage(*session.client, uploaded, session.Token());
     if (registered != ResponseResult::Succeeded)
         return Report(ServiceFailure(registered, "registering the uploaded package"));
 

@@ -9,6 +9,7 @@
 #include "ui/PackageRows.h"
 #include "ui/UploadPackageWindow.h"
 #include "ui/WindowClassNames.h"
+#include "upload/job/PackageRegistration.h"
 #include "window/ControlData.h"
 #include "window/WindowRegistry.h"
 
@@ -107,9 +108,8 @@ void CMainWindow::OnPackageDeletionFailed(std::int32_t gameId, service::Response
 
 void CMainWindow::RegisterUploadedPackage() {
     const upload::PendingPackage package = pendingPackage_.Get();
-    const service::ResponseResult result = serviceClient_.RegisterPackage(
-        package.gameId, package.packageName, package.digest,
-        static_cast<std::int32_t>(package.sizeMiB), package.torrentFileName, Token());
+    const service::ResponseResult result =
+        upload::RegisterUploadedPackage(serviceClient_, package, Token());
     if (result != service::ResponseResult::Succeeded)
         ShowWarningMsgbox(kCreateFailedText, this);
     RefreshPackages();

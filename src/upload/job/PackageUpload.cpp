@@ -4,6 +4,7 @@
 
 #include "upload/job/PackagePreparation.h"
 #include "upload/job/StorageCredentialsFetch.h"
+#include "upload/job/UploadPhaseLog.h"
 
 namespace orlo::upload {
 namespace {
@@ -31,10 +32,12 @@ std::optional<UploadFailure> PackageUpload::Prepare() {
     PendingPackage package = Package();
     const auto started = std::chrono::steady_clock::now();
     if (std::optional<UploadFailure> failure = PreparePackage(package, stop_.get_token())) {
+        LogPreparationFailure(package, *failure);
         observer_->OnFailed(*failure);
         return failure;
     }
     const auto digestTime = std::chrono::steady_clock::now() - started;
+    LogDigestPhase(package, digestTime);
     {
         const std::lock_guard lock(mutex_);
         package_ = package;

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "upload/job/UploadDestination.h"
+#include "upload/job/UploadPhaseLog.h"
 #include "upload/resumable/UploadObject.h"
 
 namespace orlo::upload {
@@ -34,6 +35,7 @@ UploadJobResult PackageUploadJob::Run() {
         observer_->OnPartFinished(part, succeeded);
     });
 
+    LogJobStart(package_, key, settings_);
     observer_->OnJobStarted(key);
     CloudStorage::OSS::UploadStatistics statistics;
     auto outcome = CloudStorage::OSS::UploadObject(client_, request, statistics);
@@ -43,6 +45,7 @@ UploadJobResult PackageUploadJob::Run() {
                               .code = error.code,
                               .message = error.message,
                               .statistics = statistics};
+        LogJobPhases(package_, failure);
         observer_->OnFailed(failure);
         return failure;
     }
@@ -50,6 +53,7 @@ UploadJobResult PackageUploadJob::Run() {
                           .eTag = outcome.GetResult().eTag,
                           .crc64 = outcome.GetResult().crc64,
                           .statistics = statistics};
+    LogJobPhases(package_, success);
     observer_->OnSucceeded(success);
     return success;
 }
