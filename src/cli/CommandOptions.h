@@ -10,6 +10,7 @@ struct CommonOptions {
     std::string account;  // empty: ORLO_ACCOUNT
     bool json = false;
     bool verbose = false;
+    std::string logFile;  // empty: the default log file
 };
 
 struct UploadOptions {

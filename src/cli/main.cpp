@@ -2,10 +2,12 @@
 #include <CLI/CLI.hpp>
 
 #include "cli/CatalogueCommands.h"
+#include "cli/CliLog.h"
 #include "cli/CommandOptions.h"
 #include "cli/ExitCode.h"
 #include "cli/InterruptWatch.h"
 #include "cli/UploadCommand.h"
+#include "core/BuildConfig.h"
 
 namespace {
 
@@ -28,6 +30,7 @@ int main(int argc, char** argv) {
         "Signs in with --account (or ORLO_ACCOUNT) and the password in ORLO_PASSWORD (or typed\n"
         "without echo on a terminal)."};
     app.footer(kExitCodeHelp);
+    app.set_version_flag("--version", std::string("orlo-devtool-cli ") + orlo::build::kVersion);
     app.require_subcommand(1);
     // Global options may also follow the command.
     app.fallthrough();
@@ -36,6 +39,9 @@ int main(int argc, char** argv) {
     app.add_option("--account", common.account, "Account name (default: $ORLO_ACCOUNT)");
     app.add_flag("--json", common.json, "Print results as JSON for scripts");
     app.add_flag("-v,--verbose", common.verbose, "Report each part and the upload's phases");
+    app.add_option("--log-file", common.logFile,
+                   "Write the diagnostics log to this file (default: orlo-devtool-cli.log in "
+                   "$XDG_STATE_HOME/orlo-devtool; level from ORLO_LOG_LEVEL)");
 
     std::int32_t gameId = 0;
     std::int32_t packageId = 0;
@@ -102,19 +108,25 @@ int main(int argc, char** argv) {
         return code == 0 ? 0 : ToInt(ExitCode::BadInput);
     }
 
-    if (games->parsed())
-        return RunGames(common);
-    if (packages->parsed())
-        return RunPackages(common, gameId);
-    if (uploadCommand->parsed())
-        return RunUpload(common, upload);
-    if (deletePackage->parsed())
-        return RunDeletePackage(common, gameId, packageId);
-    if (versionName->parsed())
-        return RunVersionName(common, version);
-    if (createVersion->parsed())
-        return RunCreateVersion(common, version);
-    if (deleteVersion->parsed())
-        return RunDeleteVersion(common, versionId);
-    return ToInt(ExitCode::BadInput);
+    if (const std::optional<CliFailure> failure = StartCliLog(common.logFile, argc, argv))
+        return Report(*failure);
+    const int exitCode = [&] {
+        if (games->parsed())
+            return RunGames(common);
+        if (packages->parsed())
+            return RunPackages(common, gameId);
+        if (uploadCommand->parsed())
+            return RunUpload(common, upload);
+        if (deletePackage->parsed())
+            return RunDeletePackage(common, gameId, packageId);
+        if (versionName->parsed())
+            return RunVersionName(common, version);
+        if (createVersion->parsed())
+            return RunCreateVersion(common, version);
+        if (deleteVersion->parsed())
+            return RunDeleteVersion(common, versionId);
+        return ToInt(ExitCode::BadInput);
+    }();
+    LogCliExit(exitCode);
+    return exitCode;
 }

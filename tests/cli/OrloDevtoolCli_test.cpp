@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,8 @@
 #include "cli/BuildState.h"
 #include "cli/CatalogueCommands.h"
 #include "cli/UploadProgressPrinter.h"
+#include "core/BuildConfig.h"
+#include "service/PasswordCredential.h"
 
 namespace orlo::cli {
 namespace {
@@ -114,6 +117,8 @@ TEST_F(CliTest, EachFailureClassHasItsExitCode) {
         {"service down", "games", "ORLO_ACCOUNT_SERVICE_URL=http://127.0.0.1:1", 4,
          "did not answer"},
         {"refused request", "delete-version --version 987654", "", 5, "refused"},
+        {"log file impossible", "games --log-file /nonexistent-folder/x.log", "", 2,
+         "cannot write the log file"},
         {"checkpoint directory impossible",
          "upload --game 1001 --name abc --checkpoint-dir " + zip.string() + "/sub " + zip.string(),
          "", 6, "Checkpoint directory is not exist."},
@@ -140,11 +145,45 @@ TEST_F(CliTest, FailedBuildEndsWithItsOwnExitCode) {
     EXPECT_NE(result.output.find("failed"), std::string::npos);
 }
 
-TEST_F(CliTest, HelpDocumentsTheExitCodes) {
+TEST_F(CliTest, HelpDocumentsTheExitCodesAndTheLog) {
     const RunResult result = Run("--help");
     EXPECT_EQ(result.exitCode, 0);
     EXPECT_NE(result.output.find("130"), std::string::npos);
     EXPECT_NE(result.output.find("build failed"), std::string::npos);
+    EXPECT_NE(result.output.find("--log-file"), std::string::npos);
+    const RunResult version = Run("--version");
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, std::string("orlo-devtool-cli ") + build::kVersion + "\n");
+}
+
+TEST_F(CliTest, LogFileTellsTheRunsButHoldsNoPassword) {
+    TemporaryDirectory directory;
+    const auto log = directory.Path() / "cli.log";
+    const auto zip = directory.Path() / "small.zip";
+    orlo::testing::WriteTestFile(zip, 150 * 1024, 4);
+    const RunResult refused =
+        Run("games --log-file " + log.string(), "ORLO_PASSWORD=wrong-password-1");
+    EXPECT_EQ(refused.exitCode, 3) << refused.output;
+    const RunResult uploaded =
+        Run("upload --game 1001 --name logged " + zip.string() + " --log-file " + log.string(),
+            "ORLO_LOG_LEVEL=debug");
+    ASSERT_EQ(uploaded.exitCode, 0) << uploaded.output;
+
+    std::ifstream file(log);
+    const std::string text{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    for (const std::string& expected :
+         {std::string("[INFO][Cli]["), std::string("orlo-devtool-cli ") + build::kVersion,
+          std::string("\"games\""), std::string("(rejected)"), std::string("exit code 3"),
+          std::string("digest: ") + zip.string(), std::string("put: one request"),
+          std::string("complete: "), std::string("registration: game 1001, package \"logged\""),
+          std::string("[DEBUG][OssClientImpl]"), std::string("exit code 0")}) {
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << "\n" << text;
+    }
+    for (const std::string& secret :
+         {std::string("wrong-password-1"), service::MakePasswordCredential("wrong-password-1"),
+          std::string("demo1234"), service::MakePasswordCredential("demo1234")}) {
+        EXPECT_EQ(text.find(secret), std::string::npos) << secret;
+    }
 }
 
 TEST(CliFormatTest, ProgressLineShowsPercentSizesSpeedAndTimeLeft) {
