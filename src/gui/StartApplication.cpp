@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QStyleFactory>
 
+#include "core/AppFolders.h"
 #include "core/UserConfig.h"
+#include "gui/GuiAppFolders.h"
+#include "gui/SetUpLog.h"
 #include "gui/SetUpSkin.h"
 #include "service/ServiceClient.h"
 #include "ui/MainWindow.h"
@@ -20,6 +23,10 @@ int StartApplication(int argc, char** argv) {
     QApplication::setQuitOnLastWindowClosed(false);
     // The skin styles every control; a plain base style keeps it the same on every desktop.
     QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    // Before anything reads a folder: the configuration, the icon cache, the log and the skin.
+    const core::AppFolders folders = GuiAppFolders();
+    core::SetAppFolders(folders);
+    SetUpLog(folders);
     SetUpSkin();
 
     // Created without WS_VISIBLE: the main window stays hidden until sign-in succeeds, and a

@@ -110,8 +110,10 @@ package="$work/road-build.zip"
 digest=$(md5sum "$package" | cut -d' ' -f1 | tr 'a-f' 'A-F')
 
 # The program keeps its settings beside its executable: a copy keeps the build's own untouched.
+# Its skin folder goes with it.
 mkdir "$work/app"
 cp "$devtool" "$work/app/orlo-devtool"
+cp -r "$(dirname "$devtool")/skin" "$work/app/skin"
 "$work/app/orlo-devtool" > "$work/devtool.log" 2>&1 &
 pids+=($!)
 

@@ -1,0 +1,45 @@
+#include "gui/SetUpLog.h"
+
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
+#include "core/BuildConfig.h"
+#include "core/DiagnosticLog.h"
+#include "oss/utils/DiagnosticLogSink.h"
+
+namespace orlo::gui {
+namespace {
+
+constexpr char kTag[] = "Gui";
+
+}  // namespace
+
+bool WindowShownLog::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Show && watched->isWidgetType() &&
+        static_cast<QWidget*>(watched)->isWindow()) {
+        core::LogEvent(core::LogLevel::Info, kTag, "window shown: %s",
+                       qUtf8Printable(watched->objectName()));
+    }
+    return false;
+}
+
+bool SetUpLog(const core::AppFolders& folders) {
+    core::DiagnosticLogSettings settings;
+    settings.level = core::LogLevelFromEnvironment();
+    if (settings.level == core::LogLevel::Off)
+        return false;
+    settings.filePath = core::EnsureAppFolder(folders.logs) + kGuiLogFileName;
+    if (!core::StartDiagnosticLog(settings))
+        return false;
+    CloudStorage::OSS::RouteLogToDiagnostics();
+    core::LogEvent(core::LogLevel::Info, kTag,
+                   "orlo-devtool %s (%s), log level %s; configuration %s, game icons %s, skin %s",
+                   build::kVersion, folders.installed ? "installed" : "build tree",
+                   core::LogLevelLabel(settings.level), folders.userData.c_str(),
+                   folders.gameIcons.c_str(), folders.skin.c_str());
+    QApplication::instance()->installEventFilter(new WindowShownLog(QApplication::instance()));
+    return true;
+}
+
+}  // namespace orlo::gui
