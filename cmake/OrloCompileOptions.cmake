@@ -4,6 +4,8 @@ target_compile_options(orlo_compile_options INTERFACE -Wall -Wextra -Wpedantic -
 if(ORLO_WARNINGS_AS_ERRORS)
   target_compile_options(orlo_compile_options INTERFACE -Werror)
 endif()
+# Programs resolve every symbol at start and keep their relocations read-only afterwards.
+target_link_options(orlo_compile_options INTERFACE -Wl,-z,relro -Wl,-z,now)
 if(ORLO_SANITIZE)
   target_compile_options(orlo_compile_options INTERFACE -fsanitize=${ORLO_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(orlo_compile_options INTERFACE -fsanitize=${ORLO_SANITIZE})
