@@ -10,7 +10,7 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: all deps configure build run test bench sanitize check-windows format clean
+.PHONY: all deps configure build run test package bench sanitize check-windows format clean
 
 all: build
 
@@ -28,6 +28,10 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600
+
+# Debian packages into $(BUILD_DIR)/packages (see cmake/OrloPackaging.cmake).
+package: build
+	@cmake --build $(BUILD_DIR) --target package
 
 bench: build
 	@bash scripts/bench.sh $(BUILD_DIR)

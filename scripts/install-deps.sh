@@ -12,6 +12,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libisal-dev libcli11-dev
   fonts-wqy-microhei xvfb xauth x11-apps xdotool imagemagick zip
+  dpkg-dev file help2man lintian
 )
 
 missing=()
