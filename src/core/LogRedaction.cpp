@@ -1,8 +1,8 @@
 #include "core/LogRedaction.h"
 
 #include <algorithm>
+#include <cctype>
 #include <mutex>
-#include <regex>
 #include <shared_mutex>
 #include <vector>
 
@@ -53,27 +53,102 @@ SecretValues& Secrets() {
     return secrets;
 }
 
-struct Pattern {
-    std::regex expression;
-    const char* replacement;
-};
-
-const std::vector<Pattern>& Patterns() {
-    constexpr auto kFlags = std::regex::ECMAScript | std::regex::icase | std::regex::optimize;
-    static const std::vector<Pattern> patterns = {
-        // "Authorization: OSS id:signature" keeps the key id, which tells keys apart.
-        {std::regex(R"((authorization[ \t]*:[ \t]*)(OSS[ \t]+[^:\s]+:)?[^\r\n]*)", kFlags),
-         "$1$2***"},
-        {std::regex(R"((x-oss-security-token[ \t]*:[ \t]*)[^\r\n]*)", kFlags), "$1***"},
-        {std::regex(R"(([?&](?:signature|security-token|x-oss-security-token)=)[^&\s"']*)", kFlags),
-         "$1***"},
-        {std::regex(
-             R"re(("(?:pwd|password|passwd|token|usertoken|userid|desuserid|accesskeysecret|securitytoken)"[ \t]*:[ \t]*")(?:[^"\\]|\\.)*")re",
-             kFlags),
-         "$1***\""},
-    };
-    return patterns;
+char Lower(char character) {
+    return static_cast<char>(std::tolower(static_cast<unsigned char>(character)));
 }
+
+// Position of `needle` (lower case) in `text` at or after `from`, letter case ignored.
+std::size_t FindIgnoringCase(std::string_view text, std::string_view needle, std::size_t from) {
+    for (std::size_t at = from; at + needle.size() <= text.size(); ++at) {
+        std::size_t matched = 0;
+        while (matched < needle.size() && Lower(text[at + matched]) == needle[matched])
+            ++matched;
+        if (matched == needle.size())
+            return at;
+    }
+    return std::string_view::npos;
+}
+
+std::size_t SkipBlanks(std::string_view text, std::size_t at) {
+    while (at < text.size() && (text[at] == ' ' || text[at] == '\t'))
+        ++at;
+    return at;
+}
+
+// Replaces text[from, end) with the mask; returns the position after it.
+std::size_t Mask(std::string& text, std::size_t from, std::size_t end) {
+    if (end <= from)
+        return from;
+    text.replace(from, end - from, kRedactedText);
+    return from + kRedactedText.size();
+}
+
+// "Name: value" up to the line's end, as headers, curl's header dumps and the signing log write
+// them. With `keepOssKeyId`, "OSS <key id>:" stays in front of the masked signature: the key id
+// tells keys apart and is no secret.
+void MaskHeaderValues(std::string& text, std::string_view name, bool keepOssKeyId) {
+    std::size_t from = 0;
+    for (std::size_t found; (found = FindIgnoringCase(text, name, from)) != std::string::npos;) {
+        from = found + name.size();
+        std::size_t at = SkipBlanks(text, from);
+        if (at >= text.size() || text[at] != ':')
+            continue;
+        at = SkipBlanks(text, at + 1);
+        std::size_t end = text.find_first_of("\r\n", at);
+        if (end == std::string::npos)
+            end = text.size();
+        if (keepOssKeyId && FindIgnoringCase(text.substr(at, 4), "oss", 0) == 0 && at + 3 < end &&
+            (text[at + 3] == ' ' || text[at + 3] == '\t')) {
+            const std::size_t keyId = SkipBlanks(text, at + 3);
+            const std::size_t colon = text.find(':', keyId);
+            if (colon != std::string::npos && colon < end && colon > keyId &&
+                text.find_first_of(" \t", keyId) >= colon)
+                at = colon + 1;
+        }
+        from = Mask(text, at, end);
+    }
+}
+
+// "?name=value" or "&name=value" in an address, up to the next parameter or the address's end.
+void MaskUrlParameter(std::string& text, std::string_view nameWithEquals) {
+    std::size_t from = 0;
+    for (std::size_t found;
+         (found = FindIgnoringCase(text, nameWithEquals, from)) != std::string::npos;) {
+        from = found + nameWithEquals.size();
+        if (found == 0 || (text[found - 1] != '?' && text[found - 1] != '&'))
+            continue;
+        std::size_t end = text.find_first_of("& \t\r\n\"'", from);
+        if (end == std::string::npos)
+            end = text.size();
+        from = Mask(text, from, end);
+    }
+}
+
+// The string value of the JSON member `"name"`, its escapes included.
+void MaskJsonMember(std::string& text, std::string_view quotedName) {
+    std::size_t from = 0;
+    for (std::size_t found;
+         (found = FindIgnoringCase(text, quotedName, from)) != std::string::npos;) {
+        from = found + quotedName.size();
+        std::size_t at = SkipBlanks(text, from);
+        if (at >= text.size() || text[at] != ':')
+            continue;
+        at = SkipBlanks(text, at + 1);
+        if (at >= text.size() || text[at] != '"')
+            continue;
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != '"')
+            end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size())
+            continue;
+        from = Mask(text, at + 1, end) + 1;
+    }
+}
+
+constexpr std::string_view kSecretJsonMembers[] = {
+    "\"pwd\"",    "\"password\"",  "\"passwd\"",          "\"token\"",         "\"usertoken\"",
+    "\"userid\"", "\"desuserid\"", "\"accesskeysecret\"", "\"securitytoken\"",
+};
 
 }  // namespace
 
@@ -88,8 +163,13 @@ void ForgetLogSecrets() {
 std::string RedactSecrets(std::string_view text) {
     std::string result(text);
     Secrets().MaskIn(result);
-    for (const Pattern& pattern : Patterns())
-        result = std::regex_replace(result, pattern.expression, pattern.replacement);
+    MaskHeaderValues(result, "authorization", true);
+    MaskHeaderValues(result, "x-oss-security-token", false);
+    for (const std::string_view parameter :
+         {"signature=", "security-token=", "x-oss-security-token="})
+        MaskUrlParameter(result, parameter);
+    for (const std::string_view member : kSecretJsonMembers)
+        MaskJsonMember(result, member);
     return result;
 }
 

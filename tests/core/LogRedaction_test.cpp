@@ -24,6 +24,8 @@ TEST(LogRedactionTest, MasksTheShapesSecretsTakeInTheStorageClientsLines) {
         {"GET /k?OSSAccessKeyId=K&Expires=1&Signature=abc%2B HTTP/1.1",
          "GET /k?OSSAccessKeyId=K&Expires=1&Signature=*** HTTP/1.1"},
         {"url?security-token=abc&x=1", "url?security-token=***&x=1"},
+        {"GET /k?x-oss-security-token=CAIS%2Bt&a=1", "GET /k?x-oss-security-token=***&a=1"},
+        {"no Authorization header given", "no Authorization header given"},
         {R"({"UserName":"demo","Pwd":"0f1e","Token":null,"token": "t\"k"})",
          R"({"UserName":"demo","Pwd":"***","Token":null,"token": "***"})"},
         {R"({"AccessKeyId":"K","AccessKeySecret":"S","SecurityToken":"T"})",
