@@ -32,6 +32,14 @@ bool StartsWith(std::string_view text, std::string_view prefix) {
     return text.substr(0, prefix.size()) == prefix;
 }
 
+// A client for the server's admin endpoints, trusting its CA over https.
+httplib::Client AdminClient(const std::string& url, const std::string& caFile) {
+    httplib::Client client(url);
+    if (!caFile.empty())
+        client.set_ca_cert_path(caFile.c_str());
+    return client;
+}
+
 }  // namespace
 
 DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
@@ -74,6 +82,8 @@ DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
             platformUrl_ = text.substr(24);
         } else if (StartsWith(text, "orlo-devserver storage ")) {
             storageEndpoint_ = text.substr(23);
+        } else if (StartsWith(text, "orlo-devserver ca ")) {
+            caFile_ = text.substr(18);
         } else if (text == "orlo-devserver ready") {
             return;
         }
@@ -105,17 +115,22 @@ void DevServerProcess::ExportServiceAddresses() const {
     setenv("ORLO_DEVELOPER_SERVICE_URL", platformUrl_.c_str(), 1);
     setenv("ORLO_WEB_URL", platformUrl_.c_str(), 1);
     setenv("ORLO_STORAGE_ENDPOINT", storageEndpoint_.c_str(), 1);
+    if (caFile_.empty()) {
+        unsetenv("ORLO_CA_FILE");
+    } else {
+        setenv("ORLO_CA_FILE", caFile_.c_str(), 1);
+    }
 }
 
 void DevServerProcess::SetPlatformFaults(const std::string& json) const {
-    httplib::Client client(platformUrl_);
+    httplib::Client client = AdminClient(platformUrl_, caFile_);
     const auto result = client.Post("/_admin/faults", json, "application/json");
     if (!result || result->status != 200)
         throw std::runtime_error("orlo-devserver refused the platform faults " + json);
 }
 
 void DevServerProcess::ClearPlatformFaults() const {
-    httplib::Client client(platformUrl_);
+    httplib::Client client = AdminClient(platformUrl_, caFile_);
     if (!client.Delete("/_admin/faults"))
         throw std::runtime_error("orlo-devserver did not clear its platform faults");
 }

@@ -9,7 +9,8 @@ namespace orlo::testing {
 
 // An orlo-devserver child process on ephemeral loopback ports with its own data directory.
 // The binary comes from $ORLO_DEVSERVER (set by CTest). Stopped (SIGTERM, then SIGKILL) and its
-// data removed on destruction.
+// data removed on destruction. With "--tls" among the arguments it serves https, and CaFile()
+// names the certificate authority to trust.
 class DevServerProcess {
 public:
     explicit DevServerProcess(std::vector<std::string> extraArguments = {});
@@ -17,11 +18,16 @@ public:
     DevServerProcess(const DevServerProcess&) = delete;
     DevServerProcess& operator=(const DevServerProcess&) = delete;
 
-    const std::string& PlatformUrl() const { return platformUrl_; }          // "http://127.0.0.1:P"
-    const std::string& StorageEndpoint() const { return storageEndpoint_; }  // "127.0.0.1:P"
+    // "http://127.0.0.1:P" ("https://..." with --tls)
+    const std::string& PlatformUrl() const { return platformUrl_; }
+    // "127.0.0.1:P" ("https://127.0.0.1:P" with --tls)
+    const std::string& StorageEndpoint() const { return storageEndpoint_; }
+    // The CA file to trust with --tls, else empty.
+    const std::string& CaFile() const { return caFile_; }
     const std::filesystem::path& DataDirectory() const { return dataDirectory_; }
 
-    // Points the program's service addresses (environment overrides) at this server.
+    // Points the program's service addresses (environment overrides) at this server, and
+    // ORLO_CA_FILE at its CA file (removing it for a plain server).
     void ExportServiceAddresses() const;
 
     // Switches the platform service's injected faults (slow or refused answers; the JSON of its
@@ -34,6 +40,7 @@ private:
     std::filesystem::path dataDirectory_;
     std::string platformUrl_;
     std::string storageEndpoint_;
+    std::string caFile_;
 };
 
 // One server shared by all tests of a binary, started on first use.

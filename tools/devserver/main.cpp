@@ -3,17 +3,21 @@
 //   orlo-devserver platform http://HOST:PORT
 //   orlo-devserver storage HOST:PORT
 //   orlo-devserver ready
-// and serves until SIGINT or SIGTERM.
+// and serves until SIGINT or SIGTERM. With --tls both serve https, the storage line reads
+// "https://HOST:PORT", and a line "orlo-devserver ca PATH" names the CA file to trust.
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <optional>
 #include <thread>
 #include <vector>
 
 #include <httplib.h>
 #include <CLI/CLI.hpp>
 
+#include "common/TlsFiles.h"
 #include "platform/PlatformService.h"
 #include "storage/StorageService.h"
 
@@ -35,6 +39,24 @@ int Bind(httplib::Server& server, const std::string& host, int port) {
                      : (server.bind_to_port(host, port) ? port : -1);
 }
 
+// The names an https client may use for this machine: the loopback names, the storage bucket in
+// front of "localhost" (virtual-host addressing), and the listening address.
+std::vector<std::string> TlsHosts(const std::string& listenHost) {
+    std::vector<std::string> hosts = {"127.0.0.1", "localhost", "bucket-qv-game.localhost"};
+    if (listenHost != "127.0.0.1" && listenHost != "localhost" && listenHost != "0.0.0.0" &&
+        listenHost != "::") {
+        hosts.push_back(listenHost);
+    }
+    return hosts;
+}
+
+std::unique_ptr<httplib::Server> MakeServer(const orlo::devserver::TlsFiles* tls) {
+    if (!tls)
+        return std::make_unique<httplib::Server>();
+    return std::make_unique<httplib::SSLServer>(tls->serverCertificate.c_str(),
+                                                tls->serverKey.c_str());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +71,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> storageKeys;
     bool etagsFromCrc64 = false;
     bool discardBodies = false;
+    bool tls = false;
     // The last --data-dir wins, so a wrapper's default can be overridden (restart tests).
     app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -67,6 +90,9 @@ int main(int argc, char** argv) {
     app.add_flag("--discard-bodies", discardBodies,
                  "Check uploaded bodies (signature, CRC-64) but keep only their size, not their "
                  "bytes: for benchmarks; such objects read back as zeros and fail a CRC check");
+    app.add_flag("--tls", tls,
+                 "Serve both services over https with a certificate of a private CA made in "
+                 "the data folder on first start (its path is printed)");
     CLI11_PARSE(app, argc, argv);
     std::map<std::string, std::string> longTermStorageKeys;
     for (const std::string& key : storageKeys) {
@@ -80,8 +106,27 @@ int main(int argc, char** argv) {
     }
 
     std::filesystem::create_directories(dataDir);
-    httplib::Server platformServer;
-    httplib::Server storageServer;
+    std::optional<orlo::devserver::TlsFiles> tlsFiles;
+    if (tls) {
+        try {
+            tlsFiles = orlo::devserver::PrepareTlsFiles(std::filesystem::path(dataDir) / "tls",
+                                                        TlsHosts(host));
+        } catch (const std::exception& error) {
+            std::fprintf(stderr, "orlo-devserver: %s\n", error.what());
+            return 1;
+        }
+    }
+    const std::unique_ptr<httplib::Server> platformServerOwner =
+        MakeServer(tlsFiles ? &*tlsFiles : nullptr);
+    const std::unique_ptr<httplib::Server> storageServerOwner =
+        MakeServer(tlsFiles ? &*tlsFiles : nullptr);
+    httplib::Server& platformServer = *platformServerOwner;
+    httplib::Server& storageServer = *storageServerOwner;
+    if (!platformServer.is_valid() || !storageServer.is_valid()) {
+        std::fprintf(stderr, "orlo-devserver: cannot use the TLS certificate in %s\n",
+                     (std::filesystem::path(dataDir) / "tls").c_str());
+        return 1;
+    }
 
     const int boundStoragePort = Bind(storageServer, host, storagePort);
     const int boundPlatformPort = Bind(platformServer, host, platformPort);
@@ -90,8 +135,11 @@ int main(int argc, char** argv) {
                      platformPort, storagePort);
         return 1;
     }
-    const std::string storageEndpoint = host + ":" + std::to_string(boundStoragePort);
-    const std::string platformUrl = "http://" + host + ":" + std::to_string(boundPlatformPort);
+    const std::string scheme = tls ? "https://" : "http://";
+    // Plain storage keeps the bare HOST:PORT form; https needs its scheme in the endpoint.
+    const std::string storageEndpoint =
+        (tls ? scheme : std::string()) + host + ":" + std::to_string(boundStoragePort);
+    const std::string platformUrl = scheme + host + ":" + std::to_string(boundPlatformPort);
 
     orlo::devserver::PlatformService platform({.dataDirectory = dataDir,
                                                .publicUrl = platformUrl,
@@ -115,6 +163,10 @@ int main(int argc, char** argv) {
 
     std::printf("orlo-devserver platform %s\n", platformUrl.c_str());
     std::printf("orlo-devserver storage %s\n", storageEndpoint.c_str());
+    if (tlsFiles) {
+        std::printf("orlo-devserver ca %s\n",
+                    std::filesystem::absolute(tlsFiles->authorityCertificate).c_str());
+    }
     std::printf("orlo-devserver ready\n");
     std::fflush(stdout);
 

@@ -1,2 +1,4 @@
 set(ORLO_DEVSERVER_COMMON_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/AdminAccess.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/AdminAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TlsCertificates.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TlsFiles.cpp)
