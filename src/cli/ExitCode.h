@@ -8,7 +8,7 @@ enum class ExitCode : int {
     Success = 0,
     BadInput = 2,            // wrong arguments, missing/empty/unreadable file, no password
     SignInRefused = 3,       // the account service refused the account or password
-    ServiceUnreachable = 4,  // no usable answer from the platform service
+    ServiceUnreachable = 4,  // no usable answer, or a server certificate refused (https)
     RequestRefused = 5,      // the platform service refused an operation (unknown id, rights)
     UploadFailed = 6,        // the package did not reach storage (resumable: run again)
     BuildFailed = 7,         // the package's build ended in a failure state
@@ -26,7 +26,8 @@ inline constexpr const char* kExitCodeHelp =
     "  0    success\n"
     "  2    bad input: arguments, package file (missing, empty, unreadable, a directory)\n"
     "  3    sign-in refused: check the account and ORLO_PASSWORD\n"
-    "  4    platform service unreachable: check the network and the service address\n"
+    "  4    service unreachable, or its https certificate refused: check the network, the\n"
+    "       service address and ORLO_CA_FILE\n"
     "  5    request refused by the platform service (unknown game/package/version, rights)\n"
     "  6    upload failed: run the same command again to resume where it stopped\n"
     "  7    build failed: the package's build ended in a failure state\n"

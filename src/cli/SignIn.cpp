@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "cli/CertificateRefusal.h"
 #include "cli/Terminal.h"
 #include "service/PasswordCredential.h"
 
@@ -17,6 +18,8 @@ std::string Environment(const char* name) {
 
 CliFailure ServiceFailure(service::ResponseResult result, const std::string& what) {
     if (result == service::ResponseResult::NoAnswer) {
+        if (auto refused = CertificateRefusal(what, service::LastTransferFailure()))
+            return *refused;
         return {ExitCode::ServiceUnreachable, what + ": the platform service did not answer",
                 "Check the network and ORLO_DEVELOPER_SERVICE_URL, then try again."};
     }
@@ -50,6 +53,8 @@ std::variant<service::DeveloperSession, CliFailure> SignIn(service::ServiceClien
     if (result == service::ResponseResult::Succeeded)
         return session;
     if (result == service::ResponseResult::NoAnswer) {
+        if (auto refused = CertificateRefusal("sign-in", service::LastTransferFailure()))
+            return *refused;
         return CliFailure{ExitCode::ServiceUnreachable,
                           "sign-in: the account service did not answer",
                           "Check the network and ORLO_ACCOUNT_SERVICE_URL, then try again."};

@@ -14,7 +14,8 @@ namespace orlo::cli {
 std::variant<service::DeveloperSession, CliFailure> SignIn(service::ServiceClient& client,
                                                            std::string account);
 
-// A failure for a catalogue call that did not succeed; `what` names the operation.
+// A failure for a catalogue call that did not succeed; `what` names the operation. Reads the
+// calling thread's last transfer failure, so it must follow the call on the same thread.
 CliFailure ServiceFailure(service::ResponseResult result, const std::string& what);
 
 }  // namespace orlo::cli

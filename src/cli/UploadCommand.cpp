@@ -8,12 +8,14 @@
 
 #include "cli/BuildState.h"
 #include "cli/CatalogueOutput.h"
+#include "cli/CertificateRefusal.h"
 #include "cli/InterruptWatch.h"
 #include "cli/SignIn.h"
 #include "cli/SignedInSession.h"
 #include "cli/Terminal.h"
 #include "cli/UploadProgressPrinter.h"
 #include "core/TextConversion.h"
+#include "oss/http/CertificateCheck.h"
 #include "upload/job/PackageRegistration.h"
 #include "upload/job/PackageUpload.h"
 
@@ -26,6 +28,10 @@ const CliFailure kCancelled{ExitCode::Cancelled, "cancelled",
                             "The checkpoint record is kept: run the same command again to resume."};
 
 CliFailure UploadFailureToCli(const upload::UploadFailure& failure) {
+    if (auto refused =
+            StorageCertificateRefusal("uploading to storage", failure.code, failure.message)) {
+        return *refused;
+    }
     const std::string detail = failure.code + ": " + failure.message;
     switch (failure.index) {
         case upload::FailureIndex::Cancelled:
@@ -48,6 +54,9 @@ CliFailure UploadFailureToCli(const upload::UploadFailure& failure) {
 }
 
 bool Retryable(const upload::UploadFailure& failure) {
+    // A refused certificate comes back on every attempt.
+    if (CloudStorage::OSS::IsCertificateFailureCode(failure.code))
+        return false;
     return failure.index == upload::FailureIndex::Interrupted ||
            failure.index == upload::FailureIndex::TimedOut;
 }

@@ -30,4 +30,8 @@ std::string StorageEndpoint() {
     return FromEnvironment("ORLO_STORAGE_ENDPOINT", build::kStorageEndpoint);
 }
 
+std::string CaFile() {
+    return FromEnvironment("ORLO_CA_FILE", build::kCaFile);
+}
+
 }  // namespace orlo::core

@@ -1,8 +1,49 @@
 #include "service/ClientRequest.h"
 
+#include "oss/http/CertificateCheck.h"
 #include "service/CurlHandle.h"
+#include "service/TlsTrust.h"
 
 namespace orlo::service {
+namespace {
+
+thread_local TransferFailure gLastFailure;
+
+TransferFailure FailureOf(CURL* handle, CURLcode code, const std::string& caFile) {
+    using CloudStorage::OSS::CertificateFailure;
+    TransferFailure failure;
+    if (const CertificateFailure refused =
+            CloudStorage::OSS::CertificateFailureOf(handle, code, caFile)) {
+        switch (refused.kind) {
+            case CertificateFailure::Kind::Untrusted:
+                failure.kind = TransferFailure::Kind::CertificateUntrusted;
+                break;
+            case CertificateFailure::Kind::HostMismatch:
+                failure.kind = TransferFailure::Kind::CertificateHostMismatch;
+                break;
+            default:
+                failure.kind = TransferFailure::Kind::CaFileUnreadable;
+                break;
+        }
+        failure.subject =
+            failure.kind == TransferFailure::Kind::CaFileUnreadable ? caFile : refused.host;
+        failure.text = CloudStorage::OSS::DescribeCertificateFailure(refused);
+        return failure;
+    }
+    // Bytes of the request left this machine: the service may have acted on it, whatever
+    // became of the answer.
+    curl_off_t sentBytes = 0;
+    curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &sentBytes);
+    failure.kind =
+        sentBytes > 0 ? TransferFailure::Kind::AnswerLost : TransferFailure::Kind::NotSent;
+    return failure;
+}
+
+}  // namespace
+
+TransferFailure LastTransferFailure() {
+    return gLastFailure;
+}
 
 ClientRequest::ClientRequest(TransferLimits limits) : limits_(limits) {}
 
@@ -10,6 +51,7 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
     std::lock_guard lock(transferMutex_);
     const auto started = std::chrono::steady_clock::now();
     lastTransfer_ = {};
+    gLastFailure = {TransferFailure::Kind::NotSent};
     std::string response;
     CurlHandle curl;
     if (!curl) {
@@ -31,7 +73,7 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
     curl_easy_setopt(handle, CURLOPT_DNS_CACHE_TIMEOUT, 60L);
     // Requests run on worker threads: time-outs must not rely on signals.
     curl_easy_setopt(handle, CURLOPT_NOSIGNAL, 1L);
-    // https keeps libcurl's default certificate and host checks against the system CA store.
+    const std::string caFile = ApplyTlsTrust(handle);
 
     CURLcode code = CURLE_OK;
     for (int attempt = 0; attempt < limits_.attempts; ++attempt) {
@@ -39,11 +81,20 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
         response.clear();
         ++lastTransfer_.attempts;
         code = curl_easy_perform(handle);
-        if (code == CURLE_OK)
+        if (code == CURLE_OK) {
+            gLastFailure = {};
+            break;
+        }
+        gLastFailure = FailureOf(handle, code, caFile);
+        // The same certificate would be refused again.
+        if (gLastFailure.IsCertificateFailure())
             break;
     }
-    if (code != CURLE_OK)
-        lastTransfer_.error = curl_easy_strerror(code);
+    if (code != CURLE_OK) {
+        lastTransfer_.error =
+            gLastFailure.text.empty() ? curl_easy_strerror(code) : gLastFailure.text;
+        response.clear();
+    }
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &lastTransfer_.httpStatus);
     lastTransfer_.duration = std::chrono::steady_clock::now() - started;
     return std::string(response.c_str());

@@ -8,6 +8,8 @@
 
 #include <rapidjson/document.h>
 
+#include "service/TransferFailure.h"
+
 namespace orlo::service {
 
 // Limits of one transfer to the platform service. The defaults are the service's contract;
@@ -44,8 +46,9 @@ public:
     ClientRequest& operator=(const ClientRequest&) = delete;
 
     // POSTs `body` (form encoded, sent up to its first NUL) to `url` and returns the answer body
-    // up to its first NUL. Retries while libcurl reports an error; never throws. A failed
-    // transfer yields an empty body.
+    // up to its first NUL. Retries while libcurl reports an error, except after a certificate
+    // failure; never throws. A failed transfer yields an empty body, and LastTransferFailure() on
+    // this thread says why. https is verified against the system's store and core::CaFile().
     std::string Post(const std::string& url, const std::string& body);
 
     // Valid after `Post` returned, on the thread that called it.

@@ -27,7 +27,8 @@ bool IsRegularFile(const std::string& path) {
 // Downloads `address` into `folder`; returns the file name, or empty when no file arrived.
 std::string DownloadIcon(const std::string& address, const std::string& folder) {
     const std::string fileName = FileNameOf(address);
-    if (fileName.empty())
+    // The name must stay a file inside the folder.
+    if (fileName.empty() || fileName == "." || fileName == "..")
         return {};
     const std::string localPath = folder + fileName;
     DownloadToFile(address, localPath);
@@ -65,7 +66,8 @@ std::string FetchGameIcon(const std::string& developerServiceUrl, std::int32_t g
     const std::string address = RequestGameIconAddress(developerServiceUrl, gameId);
     std::error_code error;
     std::filesystem::create_directories(iconFolder, error);
-    if (address.empty())
+    // The address comes from the service: only web addresses are fetched, never a local file.
+    if (!IsWebAddress(address))
         return {};
     const std::string fileName = DownloadIcon(core::Utf8ToAnsi(address), iconFolder);
     if (fileName.empty())

@@ -10,7 +10,8 @@ namespace orlo::service {
 std::string RequestGameIconAddress(const std::string& developerServiceUrl, std::int32_t gameId);
 
 // Downloads the game's icon into `iconFolder` (ending with a separator) as "<gameId>.png" and
-// returns that path, or empty when no icon could be fetched. An existing icon file is kept.
+// returns that path, or empty when no icon could be fetched. Only an http or https icon address
+// is fetched, within the time and size limits of DownloadToFile. An existing icon file is kept.
 std::string FetchGameIcon(const std::string& developerServiceUrl, std::int32_t gameId,
                           const std::string& iconFolder);
 

@@ -11,6 +11,7 @@
 #include "core/TextConversion.h"
 #include "core/UserConfig.h"
 #include "service/PasswordCredential.h"
+#include "service/TransferFailure.h"
 #include "ui/AnsiText.h"
 #include "ui/SignInWorker.h"
 #include "ui/WindowClassNames.h"
@@ -35,6 +36,9 @@ int gLoadingFrame = static_cast<int>(kLoadingFrames.size()) - 1;
 
 constexpr char16_t kEmptyFieldsText[] = u"用户名和密码不能为空！";
 constexpr char16_t kNoAnswerText[] = u"无法连接服务器，请检查网络后重试。";
+constexpr char16_t kUntrustedText[] = u"服务器证书不受信任：";
+constexpr char16_t kHostMismatchText[] = u"服务器证书与主机名不符：";
+constexpr char16_t kCaFileText[] = u"无法读取 CA 证书文件：";
 constexpr char kGuidePagePath[] = "/guide/index.html";
 constexpr char kPasswordResetPagePath[] = "/ForgetPw/Index";
 constexpr std::size_t kDigestLength = 32;
@@ -46,6 +50,24 @@ std::u16string TextOf(const QLineEdit* edit) {
 QString PayloadText(const window::WindowMessage& message) {
     const auto* text = std::any_cast<std::u16string>(&message.payload);
     return text ? QString::fromStdU16String(*text) : QString();
+}
+
+// What to say when sign-in got no answer: a refused certificate by name and host, anything else
+// with the general text.
+QString NoAnswerText(const window::WindowMessage& message) {
+    using Kind = service::TransferFailure::Kind;
+    const auto* failure = std::any_cast<service::TransferFailure>(&message.payload);
+    const QString subject = failure ? QString::fromStdString(failure->subject) : QString();
+    switch (failure ? failure->kind : Kind::None) {
+        case Kind::CertificateUntrusted:
+            return QString::fromUtf16(kUntrustedText) + subject;
+        case Kind::CertificateHostMismatch:
+            return QString::fromUtf16(kHostMismatchText) + subject;
+        case Kind::CaFileUnreadable:
+            return QString::fromUtf16(kCaFileText) + subject;
+        default:
+            return QString::fromUtf16(kNoAnswerText);
+    }
 }
 
 bool IsClick(const window::Notification& notification, const char16_t* name) {
@@ -130,12 +152,9 @@ std::intptr_t CLoginWindow::HandleMessage(const window::WindowMessage& message) 
         case WM_SIGNIN_REJECTED:
             ShowInput(PayloadText(message));
             break;
-        case WM_SIGNIN_NO_ANSWER: {
-            // No usable answer leaves the service's text empty; say what happened instead.
-            const QString text = PayloadText(message);
-            ShowInput(text.isEmpty() ? QString::fromUtf16(kNoAnswerText) : text);
+        case WM_SIGNIN_NO_ANSWER:
+            ShowInput(NoAnswerText(message));
             break;
-        }
         case WM_SIGNIN_EMPTY_FIELDS:
             ShowInput(QString::fromUtf16(kEmptyFieldsText));
             break;

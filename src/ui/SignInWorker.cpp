@@ -31,8 +31,9 @@ void SignIn(service::ServiceClient& client, window::WindowHandle loginWindow,
                                       core::Utf8ToWide(errorText));
             break;
         case service::ResponseResult::NoAnswer:
+            // Why there was no answer: the window names a refused certificate.
             window::PostWindowMessage(loginWindow, WM_SIGNIN_NO_ANSWER, 0, 0,
-                                      core::Utf8ToWide(errorText));
+                                      service::LastTransferFailure());
             break;
     }
 }

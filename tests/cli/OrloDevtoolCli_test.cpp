@@ -16,6 +16,7 @@
 
 #include "DevServerProcess.h"
 #include "StorageTestBed.h"
+#include "TlsLoopbackServer.h"
 #include "cli/BuildState.h"
 #include "cli/CatalogueCommands.h"
 #include "cli/UploadProgressPrinter.h"
@@ -143,6 +144,77 @@ TEST_F(CliTest, FailedBuildEndsWithItsOwnExitCode) {
         "upload --game 1001 --name broken --wait --poll-interval 0.2 " + zip.string(), environment);
     EXPECT_EQ(result.exitCode, 7) << result.output;
     EXPECT_NE(result.output.find("failed"), std::string::npos);
+}
+
+// The services' addresses of `server` as environment settings for Run.
+std::string AddressesOf(const DevServerProcess& server) {
+    return "ORLO_ACCOUNT_SERVICE_URL=" + server.PlatformUrl() +
+           " ORLO_DEVELOPER_SERVICE_URL=" + server.PlatformUrl() +
+           " ORLO_STORAGE_ENDPOINT=" + server.StorageEndpoint();
+}
+
+TEST_F(CliTest, TheWholeRoadRunsOverHttpsWithTheStandInsCa) {
+    DevServerProcess secure({"--tls", "--build-step-seconds", "0.05"});
+    const std::string environment = AddressesOf(secure) + " ORLO_CA_FILE=" + secure.CaFile();
+    TemporaryDirectory directory;
+    const auto file = directory.Path() / "secure.zip";
+    orlo::testing::WriteTestFile(file, 2 * 1024 * 1024 + 5, 3);  // three parts: multipart
+
+    const RunResult games = Run("games", environment);
+    EXPECT_EQ(games.exitCode, 0) << games.output;
+    EXPECT_NE(games.output.find("1001"), std::string::npos);
+    const RunResult upload =
+        Run("upload --game 1002 --name over-https --json " + file.string(), environment);
+    ASSERT_EQ(upload.exitCode, 0) << upload.output;
+    EXPECT_NE(upload.output.find("3 parts"), std::string::npos) << upload.output;
+    const RunResult packages = Run("packages --game 1002 --json", environment);
+    EXPECT_EQ(packages.exitCode, 0) << packages.output;
+    EXPECT_NE(packages.output.find(orlo::testing::FileMd5(file)), std::string::npos);
+}
+
+TEST_F(CliTest, ARefusedCertificateExitsWith4AndNothingIsSent) {
+    using orlo::testing::IssueTestCertificate;
+    using orlo::testing::TlsLoopbackServer;
+    TemporaryDirectory directory;
+    const auto trusted = orlo::testing::MakeTestAuthority();
+    const std::string caFile =
+        orlo::testing::WriteTextFile(directory.Path() / "ca.pem", trusted.certificatePem);
+    const auto zip = directory.Path() / "refused.zip";
+    orlo::testing::WriteTestFile(zip, 5000, 4);
+
+    const struct {
+        const char* name;
+        orlo::devserver::TlsIdentity certificate;
+        std::string serverVariable;  // which address points at the refused server
+        std::string arguments;
+        std::string message;
+    } cases[] = {
+        {"unknown authority",
+         IssueTestCertificate(orlo::testing::MakeTestAuthority(), {"127.0.0.1"}),
+         "ORLO_ACCOUNT_SERVICE_URL", "games",
+         "sign-in: the server's certificate is not trusted: 127.0.0.1"},
+        {"another host", IssueTestCertificate(trusted, {"orlo.example"}),
+         "ORLO_ACCOUNT_SERVICE_URL", "games",
+         "sign-in: the certificate does not match the host: 127.0.0.1"},
+        {"expired", IssueTestCertificate(trusted, {"127.0.0.1"}, true),
+         "ORLO_DEVELOPER_SERVICE_URL", "packages --game 1001",
+         "listing the packages of game 1001: the server's certificate is not trusted: 127.0.0.1 "
+         "(certificate has expired)"},
+        {"storage of an unknown authority",
+         IssueTestCertificate(orlo::testing::MakeTestAuthority(), {"127.0.0.1"}),
+         "ORLO_STORAGE_ENDPOINT", "upload --game 1001 --name refused " + zip.string(),
+         "uploading to storage: the server's certificate is not trusted: 127.0.0.1"},
+    };
+    for (const auto& c : cases) {
+        TlsLoopbackServer refused(c.certificate, "HTTP/1.1 500 Unexpected\r\n\r\n");
+        const RunResult result = Run(
+            c.arguments, "ORLO_CA_FILE=" + caFile + " " + c.serverVariable + "=" + refused.Url());
+        EXPECT_EQ(result.exitCode, 4) << c.name << "\n" << result.output;
+        EXPECT_NE(result.output.find(c.message), std::string::npos) << c.name << "\n"
+                                                                    << result.output;
+        EXPECT_GE(refused.Connections(), 1) << c.name;
+        EXPECT_EQ(refused.Received(), "") << c.name;
+    }
 }
 
 TEST_F(CliTest, HelpDocumentsTheExitCodesAndTheLog) {

@@ -88,6 +88,24 @@ TEST(ClientRequestTest, SilentServerCostsThreeTimedOutAttemptsAndYieldsNoAnswer)
     EXPECT_LT(elapsed, std::chrono::seconds(5));
 }
 
+TEST(ClientRequestTest, ALostAnswerIsToldFromARequestThatNeverLeft) {
+    LoopbackListener silent(&StaySilent);
+    TransferLimits limits{std::chrono::milliseconds(2000), std::chrono::milliseconds(200), 3};
+    EXPECT_EQ(ClientRequest(limits).Post(silent.Url(), "x=1"), "");
+    EXPECT_EQ(LastTransferFailure().kind, TransferFailure::Kind::AnswerLost);
+    EXPECT_EQ(silent.Connections(), 3);
+
+    EXPECT_EQ(ClientRequest(limits).Post("http://127.0.0.1:1/", "x=1"), "");
+    EXPECT_EQ(LastTransferFailure().kind, TransferFailure::Kind::NotSent);
+
+    LoopbackListener answering([](int socket, int) {
+        LoopbackListener::ReadRequest(socket);
+        LoopbackListener::Send(socket, HttpAnswer("{}"));
+    });
+    EXPECT_EQ(ClientRequest(limits).Post(answering.Url(), "x=1"), "{}");
+    EXPECT_EQ(LastTransferFailure().kind, TransferFailure::Kind::None);
+}
+
 TEST(ClientRequestTest, DefaultLimitsAreTheServiceContract) {
     const TransferLimits limits;
     EXPECT_EQ(limits.connectTimeout, std::chrono::milliseconds(2000));

@@ -178,6 +178,15 @@ TEST_F(LoginWindowTest, NoAnswerSaysTheServerCannotBeReached) {
     EXPECT_EQ(WaitForError(*login), QStringLiteral("无法连接服务器，请检查网络后重试。"));
 }
 
+TEST_F(LoginWindowTest, ARefusedCertificateIsNamedWithItsHost) {
+    // The stand-in's own certificate authority is not trusted here.
+    orlo::testing::DevServerProcess secure({"--tls"});
+    auto login = OpenLogin(secure.PlatformUrl());
+    Type(*login, QStringLiteral("demo"), QStringLiteral("demo1234"));
+    ClickSignIn(*login);
+    EXPECT_EQ(WaitForError(*login), QStringLiteral("服务器证书不受信任：127.0.0.1"));
+}
+
 TEST_F(LoginWindowTest, EmptyFieldsAreReportedWithoutAsking) {
     const std::pair<const char16_t*, const char16_t*> cases[] = {
         {u"", u"demo1234"}, {u"   ", u"demo1234"}, {u"demo", u""}, {u"demo", u"    "}, {u"", u""}};

@@ -1,6 +1,7 @@
 #include "oss/client/ClientSettings.h"
 
 #include "core/BuildConfig.h"
+#include "core/ServiceAddresses.h"
 #include "oss/retry/DefaultRetryStrategy.h"
 
 namespace CloudStorage::OSS {
@@ -25,6 +26,8 @@ std::string DefaultUserAgent() {
 }
 
 ClientSettings::ClientSettings()
-    : userAgent(DefaultUserAgent()), retryStrategy(std::make_shared<DefaultRetryStrategy>()) {}
+    : userAgent(DefaultUserAgent()),
+      retryStrategy(std::make_shared<DefaultRetryStrategy>()),
+      caFile(orlo::core::CaFile()) {}
 
 }  // namespace CloudStorage::OSS

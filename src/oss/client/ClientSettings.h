@@ -32,6 +32,7 @@ struct ClientSettings {
     // TLS peer and host verification; on unless a test or a private endpoint turns it off.
     bool verifyTls = true;
     std::string caPath;
+    // Trusted besides the system's store: the build's or the environment's ORLO_CA_FILE.
     std::string caFile;
     // The endpoint is the bucket's own domain: the bucket never goes in front of the host.
     bool isCustomDomain = false;

@@ -7,6 +7,7 @@
 
 #include "crc64/Crc64.h"
 #include "oss/error/ClientStatus.h"
+#include "oss/http/CertificateCheck.h"
 #include "oss/http/TransferContext.h"
 #include "oss/utils/Log.h"
 
@@ -156,6 +157,9 @@ std::shared_ptr<HttpResponse> CurlHttpClient::makeRequest(
         std::string message = curl_easy_strerror(result);
         if (result == kCurlWriteError)
             message += WriteFailureCause(*response);
+        // Say which check refused the server, and for which host, rather than curl's summary.
+        if (const CertificateFailure refused = CertificateFailureOf(curl, result, caFile_))
+            message = DescribeCertificateFailure(refused);
         response->SetStatusMessage(std::move(message));
     }
 
