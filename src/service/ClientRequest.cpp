@@ -89,6 +89,8 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
         // The same certificate would be refused again.
         if (gLastFailure.IsCertificateFailure())
             break;
+        if (gLastFailure.kind == TransferFailure::Kind::AnswerLost && !limits_.resendDelivered)
+            break;
     }
     if (code != CURLE_OK) {
         lastTransfer_.error =

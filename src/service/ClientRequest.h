@@ -18,6 +18,10 @@ struct TransferLimits {
     std::chrono::milliseconds connectTimeout{2000};
     std::chrono::milliseconds transferTimeout{10000};
     int attempts = 3;
+    // Whether an attempt that failed after its request may have reached the service is sent
+    // again. Off for operations that must not take effect twice: their callers look the outcome
+    // up instead (TransferFailure::Kind::AnswerLost).
+    bool resendDelivered = true;
 };
 
 // What the last `Post` of a request object did, for the diagnostics log.
@@ -47,8 +51,9 @@ public:
 
     // POSTs `body` (form encoded, sent up to its first NUL) to `url` and returns the answer body
     // up to its first NUL. Retries while libcurl reports an error, except after a certificate
-    // failure; never throws. A failed transfer yields an empty body, and LastTransferFailure() on
-    // this thread says why. https is verified against the system's store and core::CaFile().
+    // failure and, unless the limits allow it, after an attempt that may have been delivered;
+    // never throws. A failed transfer yields an empty body, and LastTransferFailure() on this
+    // thread says why. https is verified against the system's store and core::CaFile().
     std::string Post(const std::string& url, const std::string& body);
 
     // Valid after `Post` returned, on the thread that called it.

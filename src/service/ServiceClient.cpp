@@ -1,5 +1,8 @@
 #include "service/ServiceClient.h"
 
+#include <algorithm>
+#include <chrono>
+#include <set>
 #include <utility>
 
 #include "core/LogRedaction.h"
@@ -65,6 +68,25 @@ std::string ServiceClient::DeveloperUrl(const char* path) const {
     return endpoints_.developerServiceUrl + path;
 }
 
+ResponseResult ServiceClient::SendOnce(const std::function<ResponseResult(TransferLimits)>& send,
+                                       const std::function<std::optional<bool>()>& tookEffect) {
+    TransferLimits limits = endpoints_.limits;
+    limits.resendDelivered = false;
+    for (int round = 0; round < std::max(1, endpoints_.limits.attempts); ++round) {
+        const ResponseResult result = send(limits);
+        if (result != ResponseResult::NoAnswer ||
+            LastTransferFailure().kind != TransferFailure::Kind::AnswerLost) {
+            return result;
+        }
+        const std::optional<bool> done = tookEffect();
+        if (!done)
+            return ResponseResult::NoAnswer;
+        if (*done)
+            return ResponseResult::Succeeded;
+    }
+    return ResponseResult::NoAnswer;
+}
+
 ResponseResult ServiceClient::SignIn(const std::string& userName,
                                      const std::string& passwordCredential,
                                      DeveloperSession& session, std::string& errorText) {
@@ -92,7 +114,7 @@ ResponseResult ServiceClient::SignIn(const std::string& userName,
                                 return ResponseResult::Rejected;
                             },
                             &NoAnswerByDefault};
-    return SendAccountRequest(endpoints_.accountServiceUrl, json, handlers);
+    return SendAccountRequest(endpoints_.accountServiceUrl, json, handlers, endpoints_.limits);
 }
 
 DeveloperSession ServiceClient::Session() const {
@@ -113,7 +135,8 @@ ResponseResult ServiceClient::GetGameList(const std::string& token, AppList& gam
                                 std::lock_guard lock(stateMutex_);
                                 games_ = games;
                                 return ResponseResult::Succeeded;
-                            }));
+                            }),
+                            endpoints_.limits);
 }
 
 ResponseResult ServiceClient::GetPackageList(std::int32_t gameId, const std::string& token,
@@ -123,7 +146,8 @@ ResponseResult ServiceClient::GetPackageList(std::int32_t gameId, const std::str
                             OnSuccess([&](const rapidjson::Value& result) {
                                 AppendRecords(result, &ReadPackageInformation, packages);
                                 return ResponseResult::Succeeded;
-                            }));
+                            }),
+                            endpoints_.limits);
 }
 
 ResponseResult ServiceClient::GetVersionName(std::int32_t gameId, std::int32_t branch,
@@ -135,7 +159,8 @@ ResponseResult ServiceClient::GetVersionName(std::int32_t gameId, std::int32_t b
                                     versionName = core::Utf8ToAnsi(result.GetString());
                                 }
                                 return ResponseResult::Succeeded;
-                            }));
+                            }),
+                            endpoints_.limits);
 }
 
 ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packageId,
@@ -152,18 +177,49 @@ ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packa
         "{\"appId\":" + Number(gameId) + ",\"packageId\":" + Number(packageId) +
         ",\"branch\":" + Number(branch) + ",\"versionContent\":" + Quoted(description) +
         ",\"token\":" + Quoted(token) + "}";
-    return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersion"), json,
-                            OnSuccess([&](const rapidjson::Value& result) {
-                                created = ReadVersionInformation(result);
-                                return ResponseResult::Succeeded;
-                            }));
+    // The next version number before: it moves on once the version exists.
+    const auto nextVersionName = [&]() -> std::optional<std::string> {
+        std::string name;
+        if (GetVersionName(gameId, branch, name) != ResponseResult::Succeeded)
+            return std::nullopt;
+        return name;
+    };
+    const std::optional<std::string> nameBefore = nextVersionName();
+    bool lookedUp = false;
+    const ResponseResult result = SendOnce(
+        [&](TransferLimits limits) {
+            return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersion"), json,
+                                    OnSuccess([&](const rapidjson::Value& answer) {
+                                        created = ReadVersionInformation(answer);
+                                        return ResponseResult::Succeeded;
+                                    }),
+                                    limits);
+        },
+        [&]() -> std::optional<bool> {
+            lookedUp = true;
+            const std::optional<std::string> nameNow = nextVersionName();
+            if (!nameBefore || !nameNow)
+                return std::nullopt;
+            return *nameNow != *nameBefore;
+        });
+    if (result == ResponseResult::Succeeded && lookedUp) {
+        created = {};
+        created.gameId = gameId;
+        created.packageId = packageId;
+        created.branch = branch;
+        created.versionName = nameBefore.value_or(std::string());
+        created.description = description;
+        created.versionTime = static_cast<std::int32_t>(
+            std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
+    }
+    return result;
 }
 
 ResponseResult ServiceClient::DeleteVersion(std::int32_t versionId, const std::string& token) {
     const std::string json =
         "{\"appVersionId\":" + Number(versionId) + ",\"token\":" + Quoted(token) + "}";
     return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersiond"), json,
-                            OnSuccess(&Acknowledge));
+                            OnSuccess(&Acknowledge), endpoints_.limits);
 }
 
 ResponseResult ServiceClient::DeletePackage(std::int32_t gameId, std::int32_t packageId,
@@ -171,8 +227,8 @@ ResponseResult ServiceClient::DeletePackage(std::int32_t gameId, std::int32_t pa
     const std::string json = "{\"appId\":" + Number(gameId) +
                              ", \"packageId\":" + Number(packageId) +
                              ",\"token\":" + Quoted(token) + "}";
-    return SendCheckedRequest(DeveloperUrl("/BoxExtension/packaged"), json,
-                              OnSuccess(&Acknowledge));
+    return SendCheckedRequest(DeveloperUrl("/BoxExtension/packaged"), json, OnSuccess(&Acknowledge),
+                              endpoints_.limits);
 }
 
 ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::string& packageName,
@@ -183,7 +239,33 @@ ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::st
         "{\"appId\":" + Number(gameId) + ",\"name\":" + Quoted(core::AnsiToUtf8(packageName)) +
         ",\"md5\":" + Quoted(md5) + ",\"size\":" + Number(size) +
         ", \"torrentFileName\":" + Quoted(torrentFileName) + ",\"token\":" + Quoted(token) + "}";
-    return SendCheckedRequest(DeveloperUrl("/BoxExtension/Package"), json, OnSuccess(&Acknowledge));
+    // The packages that carry this MD5 and name already: only one more shows that a lost request
+    // took effect.
+    const auto matchingPackages = [&]() -> std::optional<std::set<std::int32_t>> {
+        PackageList packages;
+        if (GetPackageList(gameId, token, packages) != ResponseResult::Succeeded)
+            return std::nullopt;
+        std::set<std::int32_t> ids;
+        for (const auto& package : packages) {
+            if (package->md5 == md5 && package->packageName == packageName)
+                ids.insert(package->packageId);
+        }
+        return ids;
+    };
+    const std::optional<std::set<std::int32_t>> before = matchingPackages();
+    return SendOnce(
+        [&](TransferLimits limits) {
+            return SendCheckedRequest(DeveloperUrl("/BoxExtension/Package"), json,
+                                      OnSuccess(&Acknowledge), limits);
+        },
+        [&]() -> std::optional<bool> {
+            const std::optional<std::set<std::int32_t>> now = matchingPackages();
+            if (!now)
+                return std::nullopt;
+            // Without the list from before, any such package has to count.
+            return std::any_of(now->begin(), now->end(),
+                               [&](std::int32_t id) { return !before || before->count(id) == 0; });
+        });
 }
 
 ResponseResult ServiceClient::GetStorageCredentials(std::int32_t gameId,
@@ -202,7 +284,8 @@ ResponseResult ServiceClient::GetStorageCredentials(std::int32_t gameId,
             core::AddLogSecret(credentials.accessKeySecret);
             core::AddLogSecret(credentials.securityToken);
             return ResponseResult::Succeeded;
-        }));
+        }),
+        endpoints_.limits);
 }
 
 ServiceClient& GetServiceClient() {

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "service/AppInformation.h"
@@ -20,6 +21,8 @@ struct ServiceEndpoints {
     std::string developerServiceUrl;  // catalogue: + "/Game/GameIdNames", ...
     // The machine credential sent as "Mac" (hex). Defaults to the process's identity.
     std::function<std::string()> machineCredential;
+    // Time-outs and attempts of every request; the defaults are the service's contract.
+    TransferLimits limits;
 
     // The build's addresses (or their environment overrides) and the process's identity.
     static ServiceEndpoints FromBuild();
@@ -55,17 +58,23 @@ public:
     // Leaves `versionName` unchanged when the service has no name for the branch.
     ResponseResult GetVersionName(std::int32_t gameId, std::int32_t branch,
                                   std::string& versionName);
-    // `description` in the file-API code page.
+    // `description` in the file-API code page. Never creates two versions: when the answer to
+    // the request is lost, the branch's next version number is asked again before anything is
+    // sent again; if it moved on, the version was created (Succeeded).
     ResponseResult AddVersion(std::int32_t gameId, std::int32_t packageId, std::int32_t branch,
                               const std::string& description, const std::string& token);
-    // The same, keeping the version the service created ("result") in `created`.
+    // The same, keeping the version the service created ("result") in `created`. When the
+    // creation was only looked up, the service's answer is gone: `created` then holds what is
+    // known (game, package, branch, description, the version name) with version id 0.
     ResponseResult AddVersion(std::int32_t gameId, std::int32_t packageId, std::int32_t branch,
                               const std::string& description, const std::string& token,
                               VersionInformation& created);
     ResponseResult DeleteVersion(std::int32_t versionId, const std::string& token);
     ResponseResult DeletePackage(std::int32_t gameId, std::int32_t packageId,
                                  const std::string& token);
-    // `packageName` in the file-API code page; `size` in MiB.
+    // `packageName` in the file-API code page; `size` in MiB. Never registers twice: when the
+    // answer to the request is lost, the game's package list is searched for a new package with
+    // this MD5 and name before anything is sent again; if there is one, Succeeded.
     ResponseResult RegisterPackage(std::int32_t gameId, const std::string& packageName,
                                    const std::string& md5, std::int32_t size,
                                    const std::string& torrentFileName, const std::string& token);
@@ -79,6 +88,11 @@ public:
 
 private:
     std::string DeveloperUrl(const char* path) const;
+    // Sends a request that must not take effect twice (`send` with the given limits). After an
+    // attempt whose answer was lost, `tookEffect` looks the outcome up: true ends with
+    // Succeeded, false sends again, nullopt (no way to tell) ends with NoAnswer.
+    ResponseResult SendOnce(const std::function<ResponseResult(TransferLimits)>& send,
+                            const std::function<std::optional<bool>()>& tookEffect);
 
     ServiceEndpoints endpoints_;
     mutable std::mutex stateMutex_;

@@ -95,6 +95,12 @@ TEST(ClientRequestTest, ALostAnswerIsToldFromARequestThatNeverLeft) {
     EXPECT_EQ(LastTransferFailure().kind, TransferFailure::Kind::AnswerLost);
     EXPECT_EQ(silent.Connections(), 3);
 
+    // Operations that must not take effect twice stop after the first delivered attempt.
+    limits.resendDelivered = false;
+    EXPECT_EQ(ClientRequest(limits).Post(silent.Url(), "x=1"), "");
+    EXPECT_EQ(LastTransferFailure().kind, TransferFailure::Kind::AnswerLost);
+    EXPECT_EQ(silent.Connections(), 4);
+
     EXPECT_EQ(ClientRequest(limits).Post("http://127.0.0.1:1/", "x=1"), "");
     EXPECT_EQ(LastTransferFailure().kind, TransferFailure::Kind::NotSent);
 
@@ -111,6 +117,7 @@ TEST(ClientRequestTest, DefaultLimitsAreTheServiceContract) {
     EXPECT_EQ(limits.connectTimeout, std::chrono::milliseconds(2000));
     EXPECT_EQ(limits.transferTimeout, std::chrono::seconds(10));
     EXPECT_EQ(limits.attempts, 3);
+    EXPECT_TRUE(limits.resendDelivered);
 }
 
 TEST(ClientRequestTest, ClosedPortYieldsAnEmptyBodyAtOnce) {

@@ -1,5 +1,6 @@
 #include "service/ServiceClient.h"
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -227,6 +228,31 @@ TEST_F(ServiceClientTest, RegisteredPackageIsListedWithItsExactName) {
     EXPECT_EQ(packages.front()->torrentFileName, "1003/app/1003_x.zip");
 }
 
+// The stand-in stores these two changes and answers only after the client has given up.
+TEST_F(ServiceClientTest, ALostAnswerNeverRegistersOrCreatesTwice) {
+    ServiceEndpoints endpoints = EndpointsOf(server.PlatformUrl());
+    endpoints.limits.transferTimeout = 1s;
+    ServiceClient client(endpoints);
+    const std::string md5 = "0123456789ABCDEF0123456789ABCDEF";
+
+    server.SetPlatformFaults(R"({"late": {"seconds": 3, "path": "/BoxExtension/Package"}})");
+    EXPECT_EQ(client.RegisterPackage(1004, "late answer", md5, 5, "", token),
+              ResponseResult::Succeeded);
+    PackageList packages;
+    ASSERT_EQ(demo.client.GetPackageList(1004, token, packages), ResponseResult::Succeeded);
+    ASSERT_EQ(packages.size(), 1u);
+    EXPECT_EQ(packages.front()->md5, md5);
+
+    server.SetPlatformFaults(R"({"late": {"seconds": 3, "path": "/BoxExtension/AppVersion"}})");
+    VersionInformation created;
+    EXPECT_EQ(client.AddVersion(1001, 5002, 0, "late", token, created), ResponseResult::Succeeded);
+    EXPECT_EQ(created.versionName, "1.0.2");
+    EXPECT_EQ(created.packageId, 5002);
+    std::string next;
+    EXPECT_EQ(demo.client.GetVersionName(1001, 0, next), ResponseResult::Succeeded);
+    EXPECT_EQ(next, "1.0.3");  // one version more, not two
+}
+
 TEST_F(ServiceClientTest, ConcurrentRequestsDoNotWaitForOrDisturbEachOther) {
     std::vector<std::thread> threads;
     std::atomic<int> succeeded{0};
@@ -297,6 +323,33 @@ TEST(ServiceClientNoAnswerTest, UnreachableServiceYieldsNoAnswerAndNoText) {
     EXPECT_TRUE(errorText.empty());
     AppList games;
     EXPECT_EQ(client.GetGameList("t", games), ResponseResult::NoAnswer);
+}
+
+// A registration whose answer was lost is sent again only when the package list shows that it
+// did not take effect, and not at all when the list cannot be had.
+TEST(ServiceClientNoAnswerTest, ALostRegistrationIsLookedUpBeforeItIsSentAgain) {
+    using orlo::testing::LoopbackListener;
+    const auto answer = [](int socket, const std::string& body) {
+        LoopbackListener::Send(socket,
+                               "HTTP/1.1 200 OK\r\nContent-Length: " + std::to_string(body.size()) +
+                                   "\r\nConnection: close\r\n\r\n" + body);
+    };
+    for (const bool listAnswers : {true, false}) {
+        std::atomic<int> registrations{0};
+        LoopbackListener service([&](int socket, int) {
+            const std::string request = LoopbackListener::ReadRequest(socket);
+            if (request.find("/BoxExtension/Packages ") != std::string::npos) {
+                if (listAnswers)
+                    answer(socket, R"({"resultCode":1,"result":[]})");
+            } else if (registrations++ > 0) {
+                answer(socket, R"({"resultCode":1,"result":null})");
+            }  // the first registration: hung up on without an answer
+        });
+        ServiceClient client(EndpointsOf(service.Url()));
+        EXPECT_EQ(client.RegisterPackage(7, "pkg", "0123456789ABCDEF0123456789ABCDEF", 1, "", "t"),
+                  listAnswers ? ResponseResult::Succeeded : ResponseResult::NoAnswer);
+        EXPECT_EQ(registrations, listAnswers ? 2 : 1);
+    }
 }
 
 TEST(ServiceClientProcessTest, ProcessClientSignsInAtTheExportedAddresses) {

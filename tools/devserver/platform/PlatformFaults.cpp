@@ -24,7 +24,7 @@ bool Matches(const std::string& match, const std::string& path) {
 }  // namespace
 
 bool PlatformFaults::Take(Counted& fault, const std::string& path) {
-    if (fault.remaining <= 0 || !Matches(fault.match, path))
+    if (fault.remaining <= 0 || (fault.exact ? fault.match != path : !Matches(fault.match, path)))
         return false;
     --fault.remaining;
     return true;
@@ -45,7 +45,10 @@ std::optional<std::string> PlatformFaults::Configure(const std::string& json) {
         if (!it->value.IsObject())
             return std::string("\"") + name + "\" is not an object";
         const auto& value = it->value;
-        fault = {static_cast<int>(NumberMember(value, "count", 1)), MatchOf(value),
+        const auto path = value.FindMember("path");
+        const bool exact = path != value.MemberEnd() && path->value.IsString();
+        fault = {static_cast<int>(NumberMember(value, "count", 1)),
+                 exact ? std::string(path->value.GetString()) : MatchOf(value), exact,
                  NumberMember(value, "seconds", defaultSeconds),
                  static_cast<int>(NumberMember(value, "code", 503))};
         return std::nullopt;

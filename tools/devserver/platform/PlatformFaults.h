@@ -11,9 +11,10 @@ namespace orlo::devserver {
 // Slow or failing answers of the platform service, switched at run time through its admin
 // endpoint "/_admin/faults". Thread-safe.
 //
-// Counted faults hit the next N requests whose path contains `match` (every path when empty):
+// Counted faults hit the next N requests whose path contains `match` (every path when empty), or
+// whose path is exactly `path` when that is given instead:
 //   {"delay":  {"seconds": 2.5, "count": 1, "match": "/BoxExtension/AppVersionName"},
-//    "late":   {"seconds": 15,  "count": 1, "match": "/BoxExtension/Package"},
+//    "late":   {"seconds": 15,  "count": 1, "path": "/BoxExtension/Package"},
 //    "status": {"code": 500,    "count": 2, "match": "/Game/GameIdNames"},
 //    "random": {"maxDelaySeconds": 3, "statusRate": 0.1, "seed": 7, "match": ""}}
 // "delay" waits before the request is handled; "late" handles it (the change is stored) and
@@ -42,6 +43,7 @@ private:
     struct Counted {
         int remaining = 0;
         std::string match;
+        bool exact = false;  // `match` is the whole path
         double seconds = 0;
         int status = 0;
     };
