@@ -32,7 +32,7 @@ TransferFailure FailureOf(CURL* handle, CURLcode code, const std::string& caFile
     }
     // Bytes of the request left this machine: the service may have acted on it, whatever
     // became of the answer.
-    curl_off_t sentBytes = 0;
+    long sentBytes = 0;
     curl_easy_getinfo(handle, CURLINFO_REQUEST_SIZE, &sentBytes);
     failure.kind =
         sentBytes > 0 ? TransferFailure::Kind::AnswerLost : TransferFailure::Kind::NotSent;
