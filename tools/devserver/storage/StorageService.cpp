@@ -171,7 +171,9 @@ void StorageService::Impl::Dispatch(StorageExchange& exchange) {
 }
 
 void StorageService::Impl::Finish(StorageExchange& exchange) {
-    if (!exchange.connectionCut)
+    // A refusal that closes the connection leaves an unread body unread: draining a body
+    // declared far too large would hold the answer until the client gave up.
+    if (!exchange.connectionCut && exchange.response.get_header_value("Connection") != "close")
         DrainBody(exchange);
     const int status = exchange.connectionCut ? 0 : exchange.response.status;
     journal.Record({.method = exchange.request.method,
