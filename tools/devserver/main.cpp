@@ -72,6 +72,7 @@ int main(int argc, char** argv) {
     bool etagsFromCrc64 = false;
     bool discardBodies = false;
     bool tls = false;
+    int listPartsPageSize = 1000;
     // The last --data-dir wins, so a wrapper's default can be overridden (restart tests).
     app.add_option("--data-dir", dataDir, "Folder for the catalogue database and stored objects")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
@@ -93,6 +94,9 @@ int main(int argc, char** argv) {
     app.add_flag("--tls", tls,
                  "Serve both services over https with a certificate of a private CA made in "
                  "the data folder on first start (its path is printed)");
+    app.add_option("--list-parts-page-size", listPartsPageSize,
+                   "Most parts in one ListParts answer (default 1000)")
+        ->check(CLI::Range(1, 1000));
     CLI11_PARSE(app, argc, argv);
     std::map<std::string, std::string> longTermStorageKeys;
     for (const std::string& key : storageKeys) {
@@ -152,7 +156,8 @@ int main(int argc, char** argv) {
                                              .logRequests = !quiet,
                                              .longTermKeys = longTermStorageKeys,
                                              .contentMd5ETags = !etagsFromCrc64,
-                                             .keepBodyBytes = !discardBodies});
+                                             .keepBodyBytes = !discardBodies,
+                                             .listPartsPageSize = listPartsPageSize});
     platform.Register(platformServer);
     storage.Register(storageServer);
 

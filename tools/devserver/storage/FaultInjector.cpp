@@ -71,6 +71,11 @@ std::optional<std::string> FaultInjector::Configure(const std::string& json) {
             return "\"wrongCrc\" is not an object";
         wrongCrc_ = {IntMember(it->value, "count", 1), MatchOf(it->value), true};
     }
+    if (const auto it = document.FindMember("closeAfterAnswer"); it != document.MemberEnd()) {
+        if (!it->value.IsObject())
+            return "\"closeAfterAnswer\" is not an object";
+        closeAfterAnswer_ = {IntMember(it->value, "count", 1), MatchOf(it->value), true};
+    }
     if (const auto it = document.FindMember("clockSkewSeconds"); it != document.MemberEnd()) {
         if (!it->value.IsInt64())
             return "\"clockSkewSeconds\" is not an integer";
@@ -93,6 +98,9 @@ void FaultInjector::Clear() {
     reset_ = {};
     stall_ = {};
     wrongCrc_ = {};
+    closeAfterAnswer_ = {};
+    doomedConnections_.clear();
+    cutConnections_.clear();
     clockSkewSeconds_ = 0;
     refusedKeys_.clear();
 }
@@ -116,6 +124,31 @@ std::optional<FaultInjector::StallFault> FaultInjector::TakeStall(const std::str
 bool FaultInjector::TakeWrongCrc(const std::string& requestLine) {
     std::lock_guard lock(mutex_);
     return Take(wrongCrc_, requestLine).has_value();
+}
+
+bool FaultInjector::TakeCloseAfterAnswer(const std::string& requestLine) {
+    std::lock_guard lock(mutex_);
+    return Take(closeAfterAnswer_, requestLine).has_value();
+}
+
+void FaultInjector::DoomConnection(const std::string& connection) {
+    std::lock_guard lock(mutex_);
+    doomedConnections_.insert(connection);
+}
+
+bool FaultInjector::TakeDoomedConnection(const std::string& connection) {
+    std::lock_guard lock(mutex_);
+    return doomedConnections_.erase(connection) > 0;
+}
+
+void FaultInjector::NoteCutConnection(const std::string& connection) {
+    std::lock_guard lock(mutex_);
+    cutConnections_.insert(connection);
+}
+
+bool FaultInjector::TakeCutConnection(const std::string& connection) {
+    std::lock_guard lock(mutex_);
+    return cutConnections_.erase(connection) > 0;
 }
 
 std::int64_t FaultInjector::ClockSkewSeconds() const {

@@ -109,7 +109,8 @@ void ListParts(StorageContext& context, StorageExchange& exchange) {
         return;
     const int marker = IntegerParam(exchange.request, "part-number-marker").value_or(0);
     const int maxParts =
-        std::clamp(IntegerParam(exchange.request, "max-parts").value_or(1000), 1, 1000);
+        std::clamp(IntegerParam(exchange.request, "max-parts").value_or(context.listPartsPageSize),
+                   1, context.listPartsPageSize);
     std::string encoding;
     const std::string key = KeyForAnswer(exchange.request, upload->key, encoding);
 

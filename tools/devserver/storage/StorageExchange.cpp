@@ -81,6 +81,14 @@ bool ReceiveBody(StorageContext& context, StorageExchange& exchange, IncomingBod
     return false;
 }
 
+bool ApplyAnswerFaults(StorageContext& context, StorageExchange& exchange) {
+    if (const auto stall = context.faults.TakeStall(exchange.requestLine))
+        std::this_thread::sleep_for(std::chrono::seconds(stall->seconds));
+    if (context.faults.TakeResetAfterBytes(exchange.requestLine))
+        exchange.connectionCut = ResetConnectionOf(exchange.request);
+    return !exchange.connectionCut;
+}
+
 void DrainBody(StorageExchange& exchange) {
     if (exchange.bodyConsumed || !exchange.contentReader)
         return;

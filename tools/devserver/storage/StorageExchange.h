@@ -20,6 +20,8 @@ struct StorageContext {
     std::uint64_t maxObjectBytes;
     std::uint64_t minPartBytes;
     BodyOptions bodies;
+    // Most parts one ListParts answer holds (and its default).
+    int listPartsPageSize = 1000;
 };
 
 // One request and its answer while it is being served.
@@ -49,6 +51,9 @@ BodyReadResult ReadBody(StorageContext& context, StorageExchange& exchange, Inco
 // are answered here. True when the whole body is in `body`.
 bool ReceiveBody(StorageContext& context, StorageExchange& exchange, IncomingBody& body,
                  const std::string& failureMessage);
+// The stall and reset faults of a request whose body is not stored, before it is answered: false
+// when the connection was cut and the request must not be served.
+bool ApplyAnswerFaults(StorageContext& context, StorageExchange& exchange);
 // Reads and drops an unread body so the connection stays usable for the next request.
 void DrainBody(StorageExchange& exchange);
 

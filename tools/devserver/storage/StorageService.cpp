@@ -9,6 +9,7 @@
 
 #include "common/AdminAccess.h"
 #include "storage/BodyDigest.h"
+#include "storage/ConnectionReset.h"
 #include "storage/ErrorDocument.h"
 #include "storage/FaultInjector.h"
 #include "storage/HttpDate.h"
@@ -32,6 +33,12 @@ std::string NewRequestId() {
     return UpperHex(std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
 
+// Names the connection a request came on; the next request on it comes from the same place.
+std::string ConnectionOf(const httplib::Request& request) {
+    return request.remote_addr + ":" + std::to_string(request.remote_port) + ">" +
+           std::to_string(request.local_port);
+}
+
 std::string DefaultFaultBody(int status) {
     return status == 503 ? "ServiceUnavailable" : "InternalError";
 }
@@ -43,9 +50,12 @@ struct StorageService::Impl {
         : options(std::move(storageOptions)),
           store(options.dataDirectory / "storage"),
           keys(options.longTermKeys, options.keys),
-          context{store, faults, options.maxObjectBytes, options.minPartBytes,
-                  BodyOptions{.md5 = options.contentMd5ETags, .keepBytes = options.keepBodyBytes}} {
-    }
+          context{store,
+                  faults,
+                  options.maxObjectBytes,
+                  options.minPartBytes,
+                  BodyOptions{.md5 = options.contentMd5ETags, .keepBytes = options.keepBodyBytes},
+                  options.listPartsPageSize} {}
 
     void Serve(const httplib::Request& request, httplib::Response& response,
                const httplib::ContentReader* reader);
@@ -76,6 +86,23 @@ void StorageService::Impl::Serve(const httplib::Request& request, httplib::Respo
     response.set_header("Server", "orlo-devserver");
     response.set_header("Date", FormatHttpDate(exchange.now));
 
+    const std::string connection = ConnectionOf(request);
+    if (faults.TakeCutConnection(connection)) {
+        // Closed while the client waited for "100 Continue".
+        exchange.connectionCut = true;
+        Finish(exchange);
+        return;
+    }
+    if (faults.TakeDoomedConnection(connection)) {
+        // Closed unanswered once the client has sent the whole request, on a connection it
+        // took for open.
+        DrainBody(exchange);
+        exchange.connectionCut = ResetConnectionOf(request);
+        if (exchange.connectionCut) {
+            Finish(exchange);
+            return;
+        }
+    }
     if (const auto fault = faults.TakeStatus(exchange.requestLine)) {
         if (fault->body) {
             response.status = fault->status;
@@ -87,6 +114,8 @@ void StorageService::Impl::Serve(const httplib::Request& request, httplib::Respo
     } else if (Authenticate(exchange)) {
         Dispatch(exchange);
     }
+    if (!exchange.connectionCut && faults.TakeCloseAfterAnswer(exchange.requestLine))
+        faults.DoomConnection(connection);
     Finish(exchange);
 }
 
@@ -156,11 +185,14 @@ void StorageService::Impl::Dispatch(StorageExchange& exchange) {
     if (method == "PUT") {
         hasUploadId ? UploadPart(context, exchange) : PutObject(context, exchange);
     } else if (method == "POST" && request.has_param("uploads")) {
-        InitiateMultipartUpload(context, exchange);
+        if (ApplyAnswerFaults(context, exchange))
+            InitiateMultipartUpload(context, exchange);
     } else if (method == "POST" && hasUploadId) {
-        CompleteMultipartUpload(context, exchange);
+        if (ApplyAnswerFaults(context, exchange))
+            CompleteMultipartUpload(context, exchange);
     } else if ((method == "GET" || method == "HEAD") && hasUploadId) {
-        ListParts(context, exchange);
+        if (ApplyAnswerFaults(context, exchange))
+            ListParts(context, exchange);
     } else if (method == "GET" || method == "HEAD") {
         GetObject(context, exchange);
     } else if (method == "DELETE") {
@@ -244,6 +276,15 @@ void StorageService::Register(httplib::Server& server) {
         response.set_header("x-oss-request-id", NewRequestId());
         response.set_content(std::to_string(received) + "\n", "text/plain");
     });
+
+    // A client that asks before sending a body hears nothing on a connection closed under it.
+    server.set_expect_100_continue_handler(
+        [&impl](const httplib::Request& request, httplib::Response&) {
+            const std::string connection = ConnectionOf(request);
+            if (impl.faults.TakeDoomedConnection(connection) && ResetConnectionOf(request))
+                impl.faults.NoteCutConnection(connection);
+            return 100;
+        });
 
     const auto withBody = [&impl](const httplib::Request& request, httplib::Response& response,
                                   const httplib::ContentReader& reader) {

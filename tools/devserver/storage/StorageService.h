@@ -27,6 +27,8 @@ struct StorageOptions {
     bool contentMd5ETags = true;
     // Keep the bytes of what is uploaded; without, only sizes and checks (benchmarks only).
     bool keepBodyBytes = true;
+    // Most parts in one ListParts answer; a small page makes a client page through them.
+    int listPartsPageSize = 1000;
 };
 
 // The stand-in object store: the REST operations of the upload path over files in the data
