@@ -9,6 +9,11 @@ namespace CloudStorage::OSS {
 inline constexpr std::int32_t kCrc64MismatchStatus = 100001;
 // The client has been disabled (`DisableRequest`).
 inline constexpr std::int32_t kRequestDisabledStatus = 100002;
+// The request body ended before its "Content-Length": the file it streams from shrank.
+inline constexpr std::int32_t kRequestBodyShortStatus = 100003;
+// A caller's callback (progress handler, body stream factory, speed limiter) threw; the transfer
+// was stopped.
+inline constexpr std::int32_t kCallbackFailedStatus = 100004;
 // A curl failure n is reported as this base + n.
 inline constexpr std::int32_t kCurlFailureStatusBase = 200000;
 

@@ -4,6 +4,7 @@
 #include <limits>
 #include <mutex>
 #include <sstream>
+#include <vector>
 
 #include "crc64/Crc64.h"
 #include "oss/error/ClientStatus.h"
@@ -27,6 +28,34 @@ std::int64_t ParseSigned(const std::string& text, std::int64_t fallback) {
     std::int64_t value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     return error == std::errc() ? value : fallback;
+}
+
+// Gives the handle back to the pool however `makeRequest` is left, so that a failure on the way
+// never strands it (the pool waits for every handle when it shuts down).
+class HandleLease {
+public:
+    explicit HandleLease(HandlePool& pool) : pool_(pool), handle_(pool.Acquire()) {}
+    ~HandleLease() { Return(); }
+    HandleLease(const HandleLease&) = delete;
+    HandleLease& operator=(const HandleLease&) = delete;
+
+    CURL* Get() const { return handle_.get(); }
+    void Return() { pool_.Release(std::move(handle_)); }
+
+private:
+    HandlePool& pool_;
+    CurlHandle handle_;
+};
+
+// Remembers why a caller's callback failed; curl is then told to stop the transfer.
+void NoteCallbackFailure(TransferContext& context) {
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        context.callbackFailure = error.what();
+    } catch (...) {
+        context.callbackFailure = "unknown exception";
+    }
 }
 
 const char* WriteFailureCause(const HttpResponse& response) {
@@ -76,14 +105,14 @@ std::shared_ptr<HttpResponse> CurlHttpClient::makeRequest(
     const std::shared_ptr<std::iostream>& requestBody = request->Body();
     const std::streampos requestBodyStart = requestBody ? requestBody->tellg() : std::streampos(-1);
 
-    CurlHandle handle = pool_.Acquire();
-    if (!handle) {
+    HandleLease handle(pool_);
+    if (!handle.Get()) {
         response->SetStatusCode(CurlFailureStatus(CURLE_FAILED_INIT));
         response->SetStatusMessage(curl_easy_strerror(CURLE_FAILED_INIT));
         response->SetBody(std::make_shared<std::stringstream>());
         return response;
     }
-    CURL* curl = handle.get();
+    CURL* curl = handle.Get();
     if (LogEnabled(LogLevel::Debug)) {
         Log(LogLevel::Debug, kTag, "request(%p) acquire curl handle:%p",
             static_cast<void*>(request.get()), static_cast<void*>(curl));
@@ -97,6 +126,8 @@ std::shared_ptr<HttpResponse> CurlHttpClient::makeRequest(
     context.progress = request->Progress();
     context.progressUserData = request->ProgressUserData();
     context.checkCrc64 = request->CheckCrc64();
+    if (requestBody && requestBodyStart != std::streampos(-1))
+        context.requestBodyStart = static_cast<std::int64_t>(requestBodyStart);
     if (request->HasHeader("Content-Length")) {
         context.expectedTotal = ParseSigned(request->Header("Content-Length"), -1);
     }
@@ -137,6 +168,10 @@ std::shared_ptr<HttpResponse> CurlHttpClient::makeRequest(
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &context);
     curl_easy_setopt(curl, CURLOPT_READFUNCTION, &CurlHttpClient::OnRead);
     curl_easy_setopt(curl, CURLOPT_READDATA, &context);
+    // curl resends a request itself when a reused connection turns out to be closed, and must
+    // then rewind the body.
+    curl_easy_setopt(curl, CURLOPT_SEEKFUNCTION, &CurlHttpClient::OnSeek);
+    curl_easy_setopt(curl, CURLOPT_SEEKDATA, &context);
     ApplyConnectionOptions(curl);
     if (LogEnabled(LogLevel::Info)) {
         curl_easy_setopt(curl, CURLOPT_VERBOSE, 1L);
@@ -145,13 +180,26 @@ std::shared_ptr<HttpResponse> CurlHttpClient::makeRequest(
     curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &CurlHttpClient::OnProgress);
     curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &context);
     curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    ApplySpeedLimits(context);
-
-    const CURLcode result = curl_easy_perform(curl);
+    CURLcode result = CURLE_ABORTED_BY_CALLBACK;
+    try {
+        ApplySpeedLimits(context);
+        result = curl_easy_perform(curl);
+    } catch (...) {
+        NoteCallbackFailure(context);
+    }
     long responseCode = 0;
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &responseCode);
     if (result == CURLE_OK) {
         response->SetStatusCode(static_cast<std::int32_t>(responseCode));
+    } else if (context.callbackFailure) {
+        response->SetStatusCode(kCallbackFailedStatus);
+        response->SetStatusMessage("A transfer callback failed: " + *context.callbackFailure);
+    } else if (context.requestBodyShort) {
+        response->SetStatusCode(kRequestBodyShortStatus);
+        response->SetStatusMessage(
+            "The request body ended after " + std::to_string(context.transferred) + " of the " +
+            std::to_string(context.expectedTotal) +
+            " bytes its Content-Length announced: the file it is read from shrank.");
     } else {
         response->SetStatusCode(CurlFailureStatus(result));
         std::string message = curl_easy_strerror(result);
@@ -167,7 +215,7 @@ std::shared_ptr<HttpResponse> CurlHttpClient::makeRequest(
         request->Method() == HttpMethod::Put || request->Method() == HttpMethod::Post;
     request->SetTransferStatistics(sendsBody ? context.sentCrc64 : context.receivedCrc64,
                                    context.transferred);
-    pool_.Release(std::move(handle));
+    handle.Return();
 
     if (const auto& body = response->Body()) {
         body->flush();
@@ -236,7 +284,16 @@ std::size_t CurlHttpClient::OnHeader(char* data, std::size_t size, std::size_t c
                                      void* userData) {
     auto* context = static_cast<TransferContext*>(userData);
     const std::size_t length = size * count;
-    const std::string_view line(data, length);
+    try {
+        StoreHeaderLine(*context, std::string_view(data, length));
+    } catch (...) {
+        NoteCallbackFailure(*context);
+        return 0;
+    }
+    return length;
+}
+
+void CurlHttpClient::StoreHeaderLine(TransferContext& context, std::string_view line) {
     if (const auto colon = line.find(':'); colon != std::string_view::npos) {
         std::string_view value = line.substr(colon + 1);
         // Servers separate the value with one space by custom, but any amount is allowed.
@@ -246,13 +303,12 @@ std::size_t CurlHttpClient::OnHeader(char* data, std::size_t size, std::size_t c
         if (const auto cr = value.rfind('\r'); cr != std::string_view::npos) {
             value = value.substr(0, cr);
         }
-        context->response->SetHeader(std::string(line.substr(0, colon)), std::string(value));
-    } else if (line == "\r\n" && context->response->HasHeader("Content-Length")) {
+        context.response->SetHeader(std::string(line.substr(0, colon)), std::string(value));
+    } else if (line == "\r\n" && context.response->HasHeader("Content-Length")) {
         curl_off_t contentLength = -1;
-        curl_easy_getinfo(context->handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
-        context->expectedTotal = static_cast<std::int64_t>(contentLength);
+        curl_easy_getinfo(context.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
+        context.expectedTotal = static_cast<std::int64_t>(contentLength);
     }
-    return length;
 }
 
 std::size_t CurlHttpClient::OnWrite(char* data, std::size_t size, std::size_t count,
@@ -261,25 +317,35 @@ std::size_t CurlHttpClient::OnWrite(char* data, std::size_t size, std::size_t co
     const std::size_t length = size * count;
     if (!context || !context->response || length == 0)
         return kWriteRefused;
-    HttpResponse& response = *context->response;
-    if (context->firstData) {
+    try {
+        return WriteResponseBody(*context, data, length);
+    } catch (...) {
+        NoteCallbackFailure(*context);
+        return kWriteRefused;
+    }
+}
+
+std::size_t CurlHttpClient::WriteResponseBody(TransferContext& context, const char* data,
+                                              std::size_t length) {
+    HttpResponse& response = *context.response;
+    if (context.firstData) {
         long responseCode = 0;
-        curl_easy_getinfo(context->handle, CURLINFO_RESPONSE_CODE, &responseCode);
+        curl_easy_getinfo(context.handle, CURLINFO_RESPONSE_CODE, &responseCode);
         if (responseCode / 100 == 2) {
-            response.SetBody(context->request->ResponseStreamFactory()());
+            response.SetBody(context.request->ResponseStreamFactory()());
             if (const auto& body = response.Body()) {
-                context->responseBodyStart = static_cast<std::int64_t>(body->tellp());
+                context.responseBodyStart = static_cast<std::int64_t>(body->tellp());
                 if (LogEnabled(LogLevel::Debug)) {
                     Log(LogLevel::Debug, kTag, "request(%p) setResponseBody, recvBodyPos:%lld",
-                        static_cast<void*>(context->request),
-                        static_cast<long long>(context->responseBodyStart));
+                        static_cast<void*>(context.request),
+                        static_cast<long long>(context.responseBodyStart));
                 }
             }
         } else {
             // Error documents always land in memory, whatever the caller's stream is.
             response.SetBody(std::make_shared<std::stringstream>());
         }
-        context->firstData = false;
+        context.firstData = false;
     }
     const auto& body = response.Body();
     if (!body || body->fail())
@@ -288,13 +354,13 @@ std::size_t CurlHttpClient::OnWrite(char* data, std::size_t size, std::size_t co
     if (body->bad())
         return kWriteRefused - 2;
 
-    context->transferred += static_cast<std::int64_t>(length);
-    if (context->progress) {
-        context->progress(length, context->transferred, context->expectedTotal,
-                          context->progressUserData);
+    context.transferred += static_cast<std::int64_t>(length);
+    if (context.progress) {
+        context.progress(length, context.transferred, context.expectedTotal,
+                         context.progressUserData);
     }
-    if (context->checkCrc64) {
-        context->receivedCrc64 = orlo::crc64::Crc64Update(context->receivedCrc64, data, length);
+    if (context.checkCrc64) {
+        context.receivedCrc64 = orlo::crc64::Crc64Update(context.receivedCrc64, data, length);
     }
     return length;
 }
@@ -304,28 +370,79 @@ std::size_t CurlHttpClient::OnRead(char* data, std::size_t size, std::size_t cou
     auto* context = static_cast<TransferContext*>(userData);
     if (!context || !context->request)
         return 0;
-    const auto& body = context->request->Body();
-    std::size_t wanted = size * count;
+    try {
+        return ReadRequestBody(*context, data, size * count);
+    } catch (...) {
+        NoteCallbackFailure(*context);
+        return CURL_READFUNC_ABORT;
+    }
+}
+
+std::size_t CurlHttpClient::ReadRequestBody(TransferContext& context, char* data,
+                                            std::size_t wanted) {
+    const auto& body = context.request->Body();
     std::size_t got = 0;
     if (body && wanted > 0) {
         // Stop at the announced length even when the stream holds more (a part of a file).
-        if (context->expectedTotal > 0) {
-            const std::int64_t left = context->expectedTotal - context->transferred;
+        std::int64_t left = -1;
+        if (context.expectedTotal > 0) {
+            left = context.expectedTotal - context.transferred;
             wanted = static_cast<std::size_t>(
                 std::max<std::int64_t>(0, std::min<std::int64_t>(left, wanted)));
         }
         body->read(data, static_cast<std::streamsize>(wanted));
         got = static_cast<std::size_t>(body->gcount());
+        if (got == 0 && left > 0) {
+            // The file under the stream shrank. Waiting would only end in the stall time-out,
+            // attempt after attempt, and no attempt can send what is no longer there.
+            context.requestBodyShort = true;
+            return CURL_READFUNC_ABORT;
+        }
     }
-    context->transferred += static_cast<std::int64_t>(got);
-    if (context->progress) {
-        context->progress(got, context->transferred, context->expectedTotal,
-                          context->progressUserData);
+    context.transferred += static_cast<std::int64_t>(got);
+    if (context.progress) {
+        context.progress(got, context.transferred, context.expectedTotal, context.progressUserData);
     }
-    if (context->checkCrc64) {
-        context->sentCrc64 = orlo::crc64::Crc64Update(context->sentCrc64, data, got);
+    if (context.checkCrc64) {
+        context.sentCrc64 = orlo::crc64::Crc64Update(context.sentCrc64, data, got);
     }
     return got;
+}
+
+int CurlHttpClient::OnSeek(void* userData, curl_off_t offset, int origin) {
+    auto* context = static_cast<TransferContext*>(userData);
+    if (!context || !context->request || origin != SEEK_SET || offset < 0 ||
+        context->requestBodyStart < 0 || !context->request->Body()) {
+        return CURL_SEEKFUNC_CANTSEEK;
+    }
+    try {
+        std::iostream& body = *context->request->Body();
+        body.clear();
+        body.seekg(static_cast<std::streamoff>(context->requestBodyStart));
+        if (!body)
+            return CURL_SEEKFUNC_FAIL;
+        // The attempt starts again from the body's start: its count and CRC-64 too. Bytes before
+        // the offset count as sent, so they are read through once more.
+        context->transferred = 0;
+        context->sentCrc64 = 0;
+        std::vector<char> skipped(static_cast<std::size_t>(std::min<curl_off_t>(offset, 65536)));
+        while (context->transferred < offset) {
+            const std::streamsize piece = static_cast<std::streamsize>(std::min<std::int64_t>(
+                offset - context->transferred, static_cast<std::int64_t>(skipped.size())));
+            body.read(skipped.data(), piece);
+            const auto got = static_cast<std::size_t>(body.gcount());
+            if (got == 0)
+                return CURL_SEEKFUNC_FAIL;
+            if (context->checkCrc64)
+                context->sentCrc64 =
+                    orlo::crc64::Crc64Update(context->sentCrc64, skipped.data(), got);
+            context->transferred += static_cast<std::int64_t>(got);
+        }
+        return CURL_SEEKFUNC_OK;
+    } catch (...) {
+        NoteCallbackFailure(*context);
+        return CURL_SEEKFUNC_FAIL;
+    }
 }
 
 int CurlHttpClient::OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -334,24 +451,32 @@ int CurlHttpClient::OnProgress(void* userData, curl_off_t, curl_off_t, curl_off_
         return 0;
     if (!context->client->IsEnabled())
         return 1;
-    const CurlHttpClient& client = *context->client;
-    if (client.sendRateLimiter_) {
-        const std::int32_t rate = client.sendRateLimiter_->RateKiBPerSecond();
-        if (rate != context->sendSpeedKiB) {
-            context->sendSpeedKiB = rate;
-            curl_easy_setopt(context->handle, CURLOPT_MAX_SEND_SPEED_LARGE,
-                             static_cast<curl_off_t>(rate) * 1024);
-        }
-    }
-    if (client.receiveRateLimiter_) {
-        const std::int32_t rate = client.receiveRateLimiter_->RateKiBPerSecond();
-        if (rate != context->receiveSpeedKiB) {
-            context->receiveSpeedKiB = rate;
-            curl_easy_setopt(context->handle, CURLOPT_MAX_RECV_SPEED_LARGE,
-                             static_cast<curl_off_t>(rate) * 1024);
-        }
+    try {
+        context->client->FollowSpeedLimits(*context);
+    } catch (...) {
+        NoteCallbackFailure(*context);
+        return 1;
     }
     return 0;
+}
+
+void CurlHttpClient::FollowSpeedLimits(TransferContext& context) const {
+    if (sendRateLimiter_) {
+        const std::int32_t rate = sendRateLimiter_->RateKiBPerSecond();
+        if (rate != context.sendSpeedKiB) {
+            context.sendSpeedKiB = rate;
+            curl_easy_setopt(context.handle, CURLOPT_MAX_SEND_SPEED_LARGE,
+                             static_cast<curl_off_t>(rate) * 1024);
+        }
+    }
+    if (receiveRateLimiter_) {
+        const std::int32_t rate = receiveRateLimiter_->RateKiBPerSecond();
+        if (rate != context.receiveSpeedKiB) {
+            context.receiveSpeedKiB = rate;
+            curl_easy_setopt(context.handle, CURLOPT_MAX_RECV_SPEED_LARGE,
+                             static_cast<curl_off_t>(rate) * 1024);
+        }
+    }
 }
 
 int CurlHttpClient::OnDebug(CURL* handle, curl_infotype type, char* data, std::size_t size, void*) {

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
 
 #include <curl/curl.h>
 
@@ -32,6 +34,12 @@ struct TransferContext {
     std::uint64_t receivedCrc64 = 0;
     std::int32_t sendSpeedKiB = 0;
     std::int32_t receiveSpeedKiB = 0;
+    // Read position of the request body when the transfer began; -1 without a body.
+    std::int64_t requestBodyStart = -1;
+    // The body stream ran dry before the announced length.
+    bool requestBodyShort = false;
+    // What a caller's callback threw; the transfer was stopped for it.
+    std::optional<std::string> callbackFailure;
 };
 
 }  // namespace CloudStorage::OSS

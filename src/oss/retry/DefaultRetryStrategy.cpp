@@ -9,9 +9,10 @@
 namespace CloudStorage::OSS {
 namespace {
 
-// Connect failed, partial file, write error, timed out, got nothing, send error, receive error:
-// failures a fresh connection may well not repeat.
-constexpr std::array<int, 7> kTransientCurlCodes = {7, 18, 23, 28, 52, 55, 56};
+// Connect failed, partial file, write error, timed out, got nothing, send error, receive error,
+// and a resend on a fresh connection that could not rewind the body (the transport rewinds it
+// before every attempt of its own): failures a fresh connection may well not repeat.
+constexpr std::array<int, 8> kTransientCurlCodes = {7, 18, 23, 28, 52, 55, 56, 65};
 
 }  // namespace
 

@@ -31,10 +31,13 @@ TEST(DefaultRetryStrategyTest, RetriesServerErrorsSkewAndTransientTransportFailu
         {200052, "", true},
         {200055, "", true},
         {200056, "", true},
+        {200065, "", true},
         {200006, "", false},
         {200042, "", false},
         {100001, "", false},
         {100002, "", false},
+        {100003, "", false},
+        {100004, "", false},
     };
     const DefaultRetryStrategy strategy;
     for (const auto& c : cases) {
