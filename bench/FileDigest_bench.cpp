@@ -1,5 +1,6 @@
-// ComputeFileDigest of a file in page cache against `openssl dgst -md5` of the same file, side by
-// side in one run. The file is 1 GiB unless ORLO_BENCH_DIGEST_MIB says otherwise.
+// ComputeFileDigest (and the MD5 with CRC-64 pass that prepares a package) of a file in page
+// cache against `openssl dgst -md5` of the same file, side by side in one run. The file is 1 GiB
+// unless ORLO_BENCH_DIGEST_MIB says otherwise.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -41,6 +42,16 @@ void BM_ComputeFileDigest(benchmark::State& state) {
                             static_cast<std::int64_t>(std::filesystem::file_size(path)));
 }
 
+// What preparing a package reads: MD5 and CRC-64 in one pass.
+void BM_ComputeFileFingerprint(benchmark::State& state) {
+    const std::string path = BenchFile().string();
+    orlo::upload::ComputeFileFingerprint(path);  // into page cache
+    for (auto _ : state)
+        benchmark::DoNotOptimize(orlo::upload::ComputeFileFingerprint(path));
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                            static_cast<std::int64_t>(std::filesystem::file_size(path)));
+}
+
 void BM_OpensslDgstMd5(benchmark::State& state) {
     const std::string command = "openssl dgst -md5 '" + BenchFile().string() + "' > /dev/null";
     for (auto _ : state) {
@@ -52,6 +63,7 @@ void BM_OpensslDgstMd5(benchmark::State& state) {
 }
 
 BENCHMARK(BM_ComputeFileDigest)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ComputeFileFingerprint)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpensslDgstMd5)->UseRealTime()->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "upload/job/JobFailureCodes.h"
 #include "upload/job/PackagePreparation.h"
 #include "upload/job/StorageCredentialsFetch.h"
 #include "upload/job/UploadPhaseLog.h"
@@ -41,6 +42,7 @@ std::optional<UploadFailure> PackageUpload::Prepare() {
     {
         const std::lock_guard lock(mutex_);
         package_ = package;
+        digestStale_ = false;
     }
     observer_->OnPrepared(package, digestTime);
     return std::nullopt;
@@ -52,6 +54,16 @@ service::ResponseResult PackageUpload::FetchCredentials(service::ServiceClient& 
         FetchStorageCredentials(client, Package().gameId, developerToken);
     SetCredentials(std::move(fetch.credentials));
     return fetch.result;
+}
+
+bool PackageUpload::RefreshCredentials(service::ServiceClient& client,
+                                       const std::string& developerToken) {
+    StorageCredentialsFetch fetch =
+        FetchStorageCredentials(client, Package().gameId, developerToken);
+    if (fetch.result != service::ResponseResult::Succeeded || fetch.credentials.accessKeyId.empty())
+        return false;
+    SetCredentials(std::move(fetch.credentials));
+    return true;
 }
 
 void PackageUpload::SetCredentials(service::StorageCredentials credentials) {
@@ -67,8 +79,13 @@ UploadJobResult PackageUpload::Start(service::ServiceClient& client,
     return RunUploadJob();
 }
 
+bool PackageUpload::DigestStillHolds() const {
+    const std::lock_guard lock(mutex_);
+    return !digestStale_ && !package_.digest.empty() && package_.digestedFile &&
+           platform::HasFileIdentity(package_.filePath, package_.digestedFile->identity);
+}
+
 UploadJobResult PackageUpload::RunUploadJob() {
-    std::shared_ptr<PackageUploadJob> job;
     {
         const std::lock_guard lock(mutex_);
         if (job_)
@@ -76,11 +93,29 @@ UploadJobResult PackageUpload::RunUploadJob() {
         job_.reset();
         if (stop_.stop_requested())
             return Report(CancelledFailure());
+    }
+    // A digest of other bytes would name the object, and be registered, wrongly.
+    if (!DigestStillHolds()) {
+        if (!Package().digest.empty())
+            observer_->OnPreparingAgain();
+        if (std::optional<UploadFailure> failure = Prepare())
+            return *failure;
+    }
+    std::shared_ptr<PackageUploadJob> job;
+    {
+        const std::lock_guard lock(mutex_);
+        if (stop_.stop_requested())
+            return Report(CancelledFailure());
         job_ = std::make_shared<PackageUploadJob>(package_, credentials_, observer_, settings_);
         job = job_;
     }
     // `job` keeps the job and its client alive here even when a cancel discards it meanwhile.
-    return job->Run();
+    UploadJobResult result = job->Run();
+    if (!result && result.GetError().code == kPackageFileChangedCode) {
+        const std::lock_guard lock(mutex_);
+        digestStale_ = true;
+    }
+    return result;
 }
 
 void PackageUpload::Cancel() {

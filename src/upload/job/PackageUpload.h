@@ -17,7 +17,9 @@ namespace orlo::upload {
 
 // The upload of one package across its attempts, as a front end drives it: prepare the file,
 // fetch credentials, run a job; after a failure run another job, which resumes the same upload
-// from its checkpoint record; cancel at any time from any other thread.
+// from its checkpoint record; cancel at any time from any other thread. Before every job the
+// file is checked against its digest: a file that changed since is prepared again (new digest,
+// new object key, new checkpoint directory), so no job ever stores other bytes under the digest.
 //
 // Thread-safety: `Cancel` may be called from any thread at any time, also while another thread
 // is inside `Prepare`, `Start` or `RunUploadJob`. Those three belong to one worker thread at a
@@ -33,12 +35,16 @@ public:
     // whatever keys came back, as the storage service is the judge of them.
     service::ResponseResult FetchCredentials(service::ServiceClient& client,
                                              const std::string& developerToken);
+    // New keys for a further attempt, as temporary keys expire; false when none came, and the
+    // previous ones stay.
+    bool RefreshCredentials(service::ServiceClient& client, const std::string& developerToken);
     void SetCredentials(service::StorageCredentials credentials);
 
     // Prepare, fetch the credentials and run the first job: the first attempt.
     UploadJobResult Start(service::ServiceClient& client, const std::string& developerToken);
     // Discards the previous job (cancelling it if it still runs) and runs a new one to its end
-    // with the same package and credentials. After `Cancel` it fails at once as cancelled.
+    // with the same package and credentials, preparing the package first when it has no digest
+    // yet or the file changed since. After `Cancel` it fails at once as cancelled.
     UploadJobResult RunUploadJob();
 
     // Stops the digest, disables the running job's requests and discards the job. Final.
@@ -49,6 +55,8 @@ public:
 
 private:
     UploadJobResult Report(UploadFailure failure);
+    // The digest was taken and the file still has the identity it had then.
+    bool DigestStillHolds() const;
 
     const std::shared_ptr<UploadJobObserver> observer_;
     const UploadJobSettings settings_;
@@ -56,6 +64,9 @@ private:
 
     mutable std::mutex mutex_;
     PendingPackage package_;
+    // A job found the file changed after its digest, perhaps too quickly for the file's times
+    // to show it.
+    bool digestStale_ = false;
     service::StorageCredentials credentials_;
     std::shared_ptr<PackageUploadJob> job_;
 };

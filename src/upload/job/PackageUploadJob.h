@@ -15,6 +15,9 @@ namespace orlo::upload {
 
 // One attempt at moving a prepared package into storage: makes the checkpoint directory, runs
 // the resumable upload with the job's own storage client and tells the observer how it goes.
+// An upload succeeds only when what was stored is what the digest was taken of: when the file
+// changed meanwhile, it fails with `kPackageFileChangedCode` and its checkpoint record is
+// removed.
 // Held by shared ownership: whoever cancels keeps the job (and so its client) alive no longer
 // than the thread running it.
 class PackageUploadJob {
@@ -39,6 +42,11 @@ public:
     const UploadProgress& Progress() const { return progress_; }
 
 private:
+    UploadJobResult Fail(UploadFailure failure) const;
+    // Whether the file is still the one digested and, when the service told the CRC-64 of the
+    // stored object, whether that is the digested bytes' CRC-64.
+    bool StoredTheDigestedBytes(const UploadSuccess* success) const;
+
     friend void ReportUploadProgress(std::size_t, std::int64_t, std::int64_t, void*);
 
     const PendingPackage package_;

@@ -26,6 +26,8 @@ struct UploadFailure {
     std::string code;
     std::string message;
     CloudStorage::OSS::UploadStatistics statistics;
+    // A checkpoint record of the upload is left, so the next attempt resumes it.
+    bool checkpointKept = false;
 };
 
 using UploadJobResult = CloudStorage::OSS::Outcome<UploadSuccess, UploadFailure>;
@@ -41,6 +43,8 @@ public:
     // Digest and size are known; the upload goes on with the credentials. Progress starts at 0.
     virtual void OnPrepared(const PendingPackage& /*package*/,
                             std::chrono::steady_clock::duration /*digestTime*/) {}
+    // The file changed since its digest was taken: it is read again before the next job.
+    virtual void OnPreparingAgain() {}
     // A job (first attempt or retry) starts moving bytes.
     virtual void OnJobStarted(const std::string& /*objectKey*/) {}
     // The per-mille value changed.

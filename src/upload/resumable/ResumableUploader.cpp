@@ -232,6 +232,10 @@ std::optional<StorageError> ResumableUploader::SendParts() {
 }
 
 bool ResumableUploader::FileChangedSinceStart() const {
+    if (const auto& identity = request_.FileIdentityAtStart()) {
+        if (!orlo::platform::HasFileIdentity(request_.FilePath(), *identity))
+            return true;
+    }
     return MeasureFileSize(request_.FilePath()) != objectSize_ ||
            FileModificationTimeText(request_.FilePath()) != request_.ModificationTime();
 }
@@ -297,15 +301,19 @@ OperationOutcome<PutObjectResult> ResumableUploader::RunResumableUpload() {
     std::optional<StorageError> partsError = SendParts();
     const Clock::time_point completionStarted = Clock::now();
     statistics_.transferring = completionStarted - partsStarted;
-    if (partsError)
-        return std::move(*partsError);
 
     if (FileChangedSinceStart()) {
-        // The parts may mix old and new bytes; never assemble them into an object.
+        // The parts may mix old and new bytes; never assemble them into an object, and never
+        // let a later run resume them.
         DeleteRecordFile(recordPath_);
-        return StorageError{.code = kValidateErrorCode,
-                            .message = "Upload file has been modified since last upload."};
+        // A cancel is still told as one; any other failure of a part is this change.
+        if (!partsError || client_.IsEnabled()) {
+            partsError = StorageError{.code = kValidateErrorCode,
+                                      .message = ArgumentCheckMessage(kUploadFileModified)};
+        }
     }
+    if (partsError)
+        return std::move(*partsError);
     OperationOutcome<PutObjectResult> outcome = Complete();
     statistics_.completing = Clock::now() - completionStarted;
     return outcome;

@@ -20,8 +20,9 @@ namespace CloudStorage::OSS {
 // One run of a resumable multipart upload: resumes the upload of a valid checkpoint record or
 // starts a new one, sends the missing parts on the request's threads, completes the upload,
 // checks the object's CRC-64 against the parts' and removes the record. Any failure leaves the
-// record for the next run. Request and client must outlive the uploader; `DisableRequest` on the
-// client from another thread cancels the run.
+// record for the next run, except a file that changed while its parts were read: its parts may
+// mix two versions, so the record goes and the run fails as a modified file. Request and client
+// must outlive the uploader; `DisableRequest` on the client from another thread cancels the run.
 class ResumableUploader final : public ResumableBaseWorker {
 public:
     ResumableUploader(const UploadObjectRequest& request, const StorageClient& client);

@@ -23,8 +23,12 @@ UploadObjectRequest::UploadObjectRequest(std::string bucket, std::string key, st
                                          std::uint32_t threadCount)
     : OssResumableBaseRequest(std::move(bucket), std::move(key), std::move(checkpointDirectory),
                               partSize, threadCount),
-      filePath_(std::move(filePath)),
-      objectSize_(MeasureFileSize(filePath_)) {
+      filePath_(std::move(filePath)) {
+    const orlo::platform::FileIdentityReading identity =
+        orlo::platform::ReadFileIdentity(filePath_);
+    if (const auto* found = std::get_if<orlo::platform::FileIdentity>(&identity))
+        fileIdentity_ = *found;
+    objectSize_ = MeasureFileSize(filePath_);
     SetModificationTime(FileModificationTimeText(filePath_));
 }
 

@@ -2,10 +2,12 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "oss/model/ObjectMeta.h"
 #include "oss/model/PartRecord.h"
+#include "platform/FileIdentity.h"
 #include "upload/resumable/OssResumableBaseRequest.h"
 
 namespace CloudStorage::OSS {
@@ -16,7 +18,8 @@ namespace CloudStorage::OSS {
 using PartCompletionHandler = std::function<void(const PartRecord& part, bool succeeded)>;
 
 // Stores one local file as one object, resumably. The file's size and modification time are
-// measured at construction; they identify the file in the checkpoint record. The transfer
+// measured at construction; they identify the file in the checkpoint record. Its full identity,
+// taken then too, tells whether it changed while it was being uploaded. The transfer
 // progress is the inherited `SetProgress`: it sees a running total over all part threads.
 class UploadObjectRequest final : public OssResumableBaseRequest {
 public:
@@ -26,6 +29,10 @@ public:
 
     const std::string& FilePath() const { return filePath_; }
     std::uint64_t ObjectSize() const { return objectSize_; }
+    // Empty when the file's identity could not be read.
+    const std::optional<orlo::platform::FileIdentity>& FileIdentityAtStart() const {
+        return fileIdentity_;
+    }
     const ObjectMeta& Meta() const { return meta_; }
     ObjectMeta& Meta() { return meta_; }
     const std::string& EncodingType() const { return encodingType_; }
@@ -41,6 +48,7 @@ public:
 private:
     std::string filePath_;
     std::uint64_t objectSize_;
+    std::optional<orlo::platform::FileIdentity> fileIdentity_;
     ObjectMeta meta_;
     std::string encodingType_;
     PartCompletionHandler partCompletion_;

@@ -19,10 +19,17 @@ TEST(PackagePreparationTest, FillsDigestAndWholeMebibytes) {
     // Paths are bytes in the file-API code page: UTF-8 here.
     const auto path = directory.Path() / "星海远征 build.zip";
     orlo::testing::WriteTestFile(path, 3 * 1024 * 1024 - 1);
-    PendingPackage package{.gameId = 1001, .filePath = path.string()};
+    // However the path was given, the package goes by one name: its checkpoint record's.
+    const auto roundabout = std::filesystem::relative(directory.Path()) / "." / ".." /
+                            directory.Path().filename() / path.filename();
+    PendingPackage package{.gameId = 1001, .filePath = roundabout.string()};
     EXPECT_FALSE(PreparePackage(package));
+    EXPECT_EQ(package.filePath, path.string());
     EXPECT_EQ(package.digest, orlo::testing::FileMd5(path));
     EXPECT_EQ(package.sizeMiB, 2);
+    ASSERT_TRUE(package.digestedFile);
+    EXPECT_EQ(package.digestedFile->identity.size, 3u * 1024 * 1024 - 1);
+    EXPECT_TRUE(platform::HasFileIdentity(path.string(), package.digestedFile->identity));
 }
 
 TEST(PackagePreparationTest, BadFilesFailWithAMessageNamingTheProblem) {
@@ -32,6 +39,10 @@ TEST(PackagePreparationTest, BadFilesFailWithAMessageNamingTheProblem) {
     const auto locked = directory.Path() / "locked.zip";
     orlo::testing::WriteTestFile(locked, 100);
     std::filesystem::permissions(locked, std::filesystem::perms::none);
+    const auto folder = directory.Path() / "folder.zip";
+    std::filesystem::create_directory(folder);
+    const auto tarball = directory.Path() / "build.tar.gz";
+    orlo::testing::WriteTestFile(tarball, 100);
 
     const struct {
         std::string path;
@@ -39,7 +50,9 @@ TEST(PackagePreparationTest, BadFilesFailWithAMessageNamingTheProblem) {
     } cases[] = {
         {"", "empty"},
         {(directory.Path() / "missing.zip").string(), "does not exist"},
-        {directory.Path().string(), "is a directory"},
+        {folder.string(), "is a directory"},
+        {tarball.string(), "must end in \".zip\""},
+        {(directory.Path() / "BUILD.ZIP").string(), "must end in \".zip\""},
         {empty.string(), "is empty"},
         {locked.string(), "cannot be read"},
     };

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -12,6 +13,9 @@
 #include "DevServerProcess.h"
 #include "StorageTestBed.h"
 #include "service/PasswordCredential.h"
+#include "upload/job/JobFailureCodes.h"
+#include "upload/job/PackagePreparation.h"
+#include "upload/job/StorageCredentialsFetch.h"
 #include "upload/job/UploadDestination.h"
 
 namespace orlo::upload {
@@ -23,12 +27,23 @@ using orlo::testing::WriteTestFile;
 
 constexpr std::int32_t kDemoGame = 1001;
 
+// Changes 8 bytes at `offset` and nothing else: same size, same name.
+void OverwriteBytes(const std::string& path, std::uint64_t offset) {
+    std::fstream file(path, std::ios::in | std::ios::out | std::ios::binary);
+    file.seekp(static_cast<std::streamoff>(offset));
+    file.write("CHANGED!", 8);
+}
+
 // Everything the job told, in order; optionally cancels the upload at a chosen progress.
 class RecordingObserver final : public UploadJobObserver {
 public:
     void OnPrepared(const PendingPackage& package, std::chrono::steady_clock::duration) override {
         const std::lock_guard lock(mutex);
         prepared = package;
+    }
+    void OnPreparingAgain() override {
+        const std::lock_guard lock(mutex);
+        ++preparedAgain;
     }
     void OnJobStarted(const std::string& objectKey) override {
         const std::lock_guard lock(mutex);
@@ -61,6 +76,7 @@ public:
     std::vector<std::string> keys;
     std::vector<std::int32_t> progress;
     int successes = 0;
+    int preparedAgain = 0;
     std::vector<UploadFailure> failures;
     std::int32_t cancelAtPerMille = 0;
     std::function<void()> onCancelPoint;
@@ -214,18 +230,133 @@ TEST_F(PackageUploadTest, CancelBeforeTheJobStartsSendsNothing) {
     EXPECT_EQ(bed_->Requests().size(), 0u);
 }
 
-TEST_F(PackageUploadTest, CheckpointDirectoryThatCannotBeMadeIsReported) {
+// Neither cannot be helped by trying again, so neither may look like an interruption to resume.
+TEST_F(PackageUploadTest, CheckpointDirectoryThatCannotBeMadeOrWrittenIsReported) {
     const auto blocker = directory_.Path() / "not-a-directory";
     std::ofstream(blocker) << "x";
-    UploadJobSettings settings = SmallParts();
-    settings.checkpointParent = (blocker / "cp").string();
-    auto observer = std::make_shared<RecordingObserver>();
-    PackageUpload upload(Package(3 * 102400, 5), observer, settings);
-    const UploadJobResult result = upload.Start(*service_, token_);
-    ASSERT_FALSE(result);
-    EXPECT_EQ(result.GetError().code, "ValidateError");
-    EXPECT_EQ(result.GetError().message, "Checkpoint directory is not exist.");
+    const struct {
+        const char* name;
+        std::string parent;
+        std::string fileName;
+    } cases[] = {
+        {"parent is a file", (blocker / "cp").string(), "build.zip"},
+        // The directory's name is the zip's name and 37 more characters.
+        {"name too long", "", std::string(230, 'b') + ".zip"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        UploadJobSettings settings = SmallParts();
+        settings.checkpointParent = c.parent;
+        const auto file = directory_.Path() / c.fileName;
+        WriteTestFile(file, 3 * 102400, 5);
+        auto observer = std::make_shared<RecordingObserver>();
+        PackageUpload upload(
+            PendingPackage{.gameId = kDemoGame, .filePath = file.string(), .packageName = "b"},
+            observer, settings);
+        const UploadJobResult result = upload.Start(*service_, token_);
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.GetError().code, kCheckpointDirectoryUnusableCode);
+        EXPECT_NE(result.GetError().message.find("cannot be used"), std::string::npos)
+            << result.GetError().message;
+        EXPECT_FALSE(result.GetError().checkpointKept);
+    }
     EXPECT_EQ(bed_->CountRequests("POST", "uploads"), 0);
+}
+
+// The GUI's "是" and the command line's retry both run another job: a file that changed since
+// its digest was taken gets a new digest, a new object key and a new checkpoint directory.
+TEST_F(PackageUploadTest, FileChangedBeforeARetryIsPreparedAgain) {
+    auto observer = std::make_shared<RecordingObserver>();
+    PackageUpload upload(Package(12 * 102400, 6), observer, SmallParts());
+    bed_->InjectFaults(R"({"status":{"code":400,"count":100,"match":"partNumber=4&"}})");
+    ASSERT_FALSE(upload.Start(*service_, token_));
+    const PendingPackage first = upload.Package();
+    bed_->ClearFaults();
+
+    OverwriteBytes(first.filePath, 5000);
+    const UploadJobResult second = upload.RunUploadJob();
+    ASSERT_TRUE(second) << second.GetError().code << " " << second.GetError().message;
+    const PendingPackage retried = upload.Package();
+    EXPECT_EQ(retried.digest, orlo::testing::FileMd5(retried.filePath));
+    EXPECT_NE(retried.digest, first.digest);
+    EXPECT_EQ(observer->preparedAgain, 1);
+    ASSERT_EQ(observer->keys.size(), 2u);
+    EXPECT_NE(observer->keys[1], observer->keys[0]);
+    EXPECT_FALSE(second.GetResult().statistics.resumed);
+    EXPECT_NE(CheckpointDirectoryFor(retried), CheckpointDirectoryFor(first));
+    EXPECT_EQ(bed_->StoredObjectMd5(observer->keys[1]), retried.digest);
+    EXPECT_EQ(bed_->StoredObjectMd5(observer->keys[0]), "");
+}
+
+// A change while the parts go up: nothing is completed, nothing of the upload may be resumed,
+// and the next attempt starts over with the file as it is now. A file that shrank ends at once,
+// not after each missing part has stalled for the stall time-out, attempt after attempt.
+TEST_F(PackageUploadTest, FileChangedDuringTheUploadFailsAndTheNextAttemptStartsOver) {
+    constexpr std::uint64_t kSize = 40 * 102400;
+    const struct {
+        const char* name;
+        void (*change)(const std::string& path);
+    } cases[] = {
+        {"8 bytes overwritten", [](const std::string& path) { OverwriteBytes(path, 39 * 102400); }},
+        {"truncated to half",
+         [](const std::string& path) { std::filesystem::resize_file(path, kSize / 2); }},
+    };
+    std::uint32_t seed = 20;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bed_->ForgetRequests();
+        auto observer = std::make_shared<RecordingObserver>();
+        UploadJobSettings settings = SmallParts();
+        settings.threadCount = 2;
+        PackageUpload upload(Package(kSize, seed++), observer, settings);
+        std::chrono::steady_clock::time_point changed;
+        observer->cancelAtPerMille = 300;
+        observer->onCancelPoint = [&] {
+            c.change(upload.Package().filePath);
+            changed = std::chrono::steady_clock::now();
+        };
+
+        const UploadJobResult result = upload.Start(*service_, token_);
+        const auto failedAfter = std::chrono::steady_clock::now() - changed;
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.GetError().code, kPackageFileChangedCode);
+        EXPECT_NE(result.GetError().message.find("changed while it was being uploaded"),
+                  std::string::npos);
+        EXPECT_FALSE(result.GetError().checkpointKept);
+        const PendingPackage first = upload.Package();
+        EXPECT_TRUE(std::filesystem::is_empty(CheckpointDirectoryFor(first)));
+        EXPECT_EQ(bed_->CountRequests("POST", "?uploadId="), 0) << "never completed";
+        // No part went out twice: a short body is not retried.
+        EXPECT_LE(bed_->CountRequests("PUT", "partNumber="), 40);
+        EXPECT_LT(failedAfter, std::chrono::seconds(5)) << "the stall time-out";
+        std::cout << c.name << ": failed " << std::chrono::duration<double>(failedAfter).count()
+                  << " s after the change\n";
+
+        const UploadJobResult again = upload.RunUploadJob();
+        ASSERT_TRUE(again) << again.GetError().code << " " << again.GetError().message;
+        const PendingPackage second = upload.Package();
+        EXPECT_NE(second.digest, first.digest);
+        EXPECT_EQ(bed_->StoredObjectMd5(again.GetResult().objectKey), second.digest);
+        EXPECT_EQ(second.digest, orlo::testing::FileMd5(second.filePath));
+    }
+}
+
+// A write too quick for the file's times to show: the service's CRC-64 of the stored object
+// tells it from the digested bytes.
+TEST_F(PackageUploadTest, ObjectWhoseCrcIsNotTheDigestedBytesIsNoSuccess) {
+    for (const std::uint64_t size : {std::uint64_t{50000}, std::uint64_t{5 * 102400}}) {
+        SCOPED_TRACE(size);
+        PendingPackage package = Package(size, 30 + static_cast<std::uint32_t>(size % 7));
+        ASSERT_FALSE(PreparePackage(package));
+        package.digestedFile->crc64 ^= 1;
+        StorageCredentialsFetch fetch = FetchStorageCredentials(*service_, kDemoGame, token_);
+        auto observer = std::make_shared<RecordingObserver>();
+        PackageUploadJob job(package, fetch.credentials, observer, SmallParts());
+        const UploadJobResult result = job.Run();
+        ASSERT_FALSE(result);
+        EXPECT_EQ(result.GetError().code, kPackageFileChangedCode);
+        EXPECT_EQ(observer->successes, 0);
+    }
 }
 
 }  // namespace

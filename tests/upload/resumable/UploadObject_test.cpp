@@ -279,6 +279,37 @@ TEST_F(UploadObjectTest, SurvivesRecoverableFaults) {
     }
 }
 
+// Cuts and stalls of the requests around the parts: the one that starts the upload, the
+// listing of a resumed one and the completion. A cut one is sent again; a stalled one waited
+// for, as long as curl still counts the bytes sent before as progress.
+TEST_F(UploadObjectTest, SurvivesCutsAndStallsOfInitiateListAndComplete) {
+    ClientSettings settings = StorageTestBed::FastRetrySettings();
+    settings.stallTimeoutMs = 1000;
+    const StorageClient impatient = bed_->MakeClient(settings);
+    WriteTestFile(file_, 6 * kPartSize, 41);
+    FailOnePart(4);
+    bed_->InjectFaults(R"({"reset":{"count":1,"match":"GET /"},
+                          "stall":{"seconds":2,"count":1,"match":"POST /"}})");
+    const auto started = std::chrono::steady_clock::now();
+    UploadStatistics resumed;
+    const auto outcome = UploadObject(impatient, Request(), resumed);
+    ASSERT_TRUE(outcome) << outcome.GetError().code << " " << outcome.GetError().message;
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::seconds(2)) << "stalled";
+    ExpectStoredIntact();
+    EXPECT_TRUE(resumed.resumed);
+    EXPECT_EQ(bed_->CountRequests("GET", "uploadId="), 2) << "the listing was cut once";
+    EXPECT_EQ(bed_->CountRequests("POST", "?uploadId="), 1);
+
+    bed_->ClearFaults();
+    bed_->ForgetRequests();
+    key_ += "-fresh";
+    bed_->InjectFaults(R"({"reset":{"count":2,"match":"?uploads"},
+                          "closeAfterAnswer":{"count":3,"match":"partNumber="}})");
+    ASSERT_TRUE(UploadObject(impatient, Request()));
+    ExpectStoredIntact();
+    EXPECT_EQ(bed_->CountRequests("POST", "?uploads"), 3) << "the start was cut twice";
+}
+
 TEST_F(UploadObjectTest, WrongCrcFromTheServiceIsReportedNotAccepted) {
     WriteTestFile(file_, 5 * kPartSize);
     bed_->InjectFaults(R"({"wrongCrc":{"count":100,"match":"partNumber=2&"}})");
@@ -312,6 +343,31 @@ TEST_F(UploadObjectTest, FileChangedDuringTheUploadIsNotAssembled) {
     EXPECT_EQ(outcome.GetError().code, "ValidateError");
     EXPECT_EQ(bed_->StoredObjectMd5(key_), "");
     EXPECT_EQ(bed_->CountRequests("POST", "?uploadId="), 0);
+}
+
+// The service lists at most a page of parts at a time: a resumed upload with more parts than a
+// page reads every page before it decides what to send.
+TEST(UploadObjectPagingTest, ResumeReadsEveryPageOfStoredParts) {
+    const StorageTestBed bed({"--list-parts-page-size", "5"});
+    const StorageClient client = bed.MakeClient();
+    const TemporaryDirectory directory;
+    const std::string file = (directory.Path() / "game.zip").string();
+    const std::string checkpoints = directory.Path().string();
+    WriteTestFile(file, 18 * kPartSize + 7, 42);
+    const UploadObjectRequest request(kBucket, "paged.zip", file, checkpoints, kPartSize, 3);
+
+    bed.InjectFaults(R"({"status":{"code":400,"count":100,"match":"partNumber=17&"}})");
+    ASSERT_FALSE(UploadObject(client, request));
+    bed.ClearFaults();
+    bed.ForgetRequests();
+
+    UploadStatistics resumed;
+    const UploadObjectRequest again(kBucket, "paged.zip", file, checkpoints, kPartSize, 3);
+    ASSERT_TRUE(UploadObject(client, again, resumed));
+    EXPECT_EQ(bed.StoredObjectMd5("paged.zip"), FileMd5(file));
+    EXPECT_EQ(resumed.partsAlreadyStored, 18u);
+    EXPECT_EQ(resumed.partsSent, 1u);
+    EXPECT_EQ(bed.CountRequests("GET", "uploadId="), 4) << "18 parts in pages of 5";
 }
 
 TEST_F(UploadObjectTest, WithoutCheckpointDirectoryNothingIsRecorded) {

@@ -29,9 +29,11 @@ void Expect(const httplib::Result& result, const char* what) {
 
 }  // namespace
 
-StorageTestBed::StorageTestBed()
-    : server_(std::make_unique<DevServerProcess>(
-          std::vector<std::string>{"--storage-key", std::string(kKeyId) + ":" + kKeySecret})) {}
+StorageTestBed::StorageTestBed(std::vector<std::string> extraArguments) {
+    extraArguments.insert(extraArguments.begin(),
+                          {"--storage-key", std::string(kKeyId) + ":" + kKeySecret});
+    server_ = std::make_unique<DevServerProcess>(std::move(extraArguments));
+}
 
 CloudStorage::OSS::ClientSettings StorageTestBed::FastRetrySettings() {
     CloudStorage::OSS::ClientSettings settings;

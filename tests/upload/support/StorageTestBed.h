@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <json/json.h>
 
@@ -21,7 +22,8 @@ public:
     static constexpr const char* kKeyId = "UPLOADTESTKEY";
     static constexpr const char* kKeySecret = "upload-test-secret";
 
-    StorageTestBed();
+    // `extraArguments` go to orlo-devserver as well ("--list-parts-page-size", "5").
+    explicit StorageTestBed(std::vector<std::string> extraArguments = {});
 
     DevServerProcess& Server() { return *server_; }
 
