@@ -3,8 +3,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "cli/ExitCode.h"
-
 namespace orlo::cli {
 
 InterruptWatch& InterruptWatch::Install() {
@@ -22,10 +20,16 @@ void InterruptWatch::SetCancelAction(std::function<void()> action) {
     cancelAction_ = std::move(action);
 }
 
-void InterruptWatch::OnInterrupt() {
+std::string InterruptWatch::CancelWord() const {
+    return CancelExitCode() == ExitCode::Terminated ? "terminated" : "cancelled";
+}
+
+void InterruptWatch::OnInterrupt(ExitCode code) {
+    // Before the flag, so whoever sees the flag sees the code.
+    exitCode_.store(code);
     if (interrupted_.exchange(true)) {
         std::fprintf(stderr, "\ninterrupted twice: stopping now\n");
-        std::_Exit(ToInt(ExitCode::Cancelled));
+        std::_Exit(ToInt(code));
     }
     std::fprintf(stderr, "\ncancelling (Ctrl-C again to stop at once)...\n");
     std::function<void()> action;

@@ -19,7 +19,7 @@ void InterruptWatch::StartWatching() {
         for (;;) {
             int received = 0;
             if (sigwait(&signals, &received) == 0)
-                OnInterrupt();
+                OnInterrupt(received == SIGTERM ? ExitCode::Terminated : ExitCode::Cancelled);
         }
     }).detach();
 }

@@ -9,7 +9,8 @@ BOOL WINAPI OnConsoleControl(DWORD event) {
     if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT)
         return FALSE;
     // The system runs this on a thread of its own.
-    InterruptWatch::Install().OnInterrupt();
+    InterruptWatch::Install().OnInterrupt(event == CTRL_CLOSE_EVENT ? ExitCode::Terminated
+                                                                    : ExitCode::Cancelled);
     return TRUE;
 }
 

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "cli/CertificateRefusal.h"
+#include "cli/InterruptWatch.h"
 #include "cli/Terminal.h"
 #include "service/PasswordCredential.h"
 
@@ -38,6 +39,9 @@ std::variant<service::DeveloperSession, CliFailure> SignIn(service::ServiceClien
     std::string password = Environment("ORLO_PASSWORD");
     if (password.empty()) {
         std::optional<std::string> typed = ReadHiddenLine("Password for " + account + ": ");
+        const InterruptWatch& interrupts = InterruptWatch::Install();
+        if (interrupts.Interrupted())
+            return CliFailure{interrupts.CancelExitCode(), interrupts.CancelWord(), ""};
         if (!typed || typed->empty()) {
             return CliFailure{ExitCode::BadInput, "no password given",
                               "Set ORLO_PASSWORD, or run on a terminal to type it."};

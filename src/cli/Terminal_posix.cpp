@@ -1,8 +1,10 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <iostream>
 
+#include "cli/InterruptWatch.h"
 #include "cli/Terminal.h"
 
 namespace orlo::cli {
@@ -24,8 +26,17 @@ std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
     silent.c_lflag &= ~static_cast<tcflag_t>(ECHO);
     silent.c_lflag |= ECHONL;
     tcsetattr(STDIN_FILENO, TCSANOW, &silent);
+
+    // The reading thread cannot be woken from its read; the watch's thread ends the process.
+    InterruptWatch& interrupts = InterruptWatch::Install();
+    interrupts.SetCancelAction([saved, &interrupts] {
+        tcsetattr(STDIN_FILENO, TCSANOW, &saved);
+        std::fprintf(stderr, "\n%s\n", interrupts.CancelWord().c_str());
+        std::_Exit(ToInt(interrupts.CancelExitCode()));
+    });
     std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    const bool read = !interrupts.Interrupted() && static_cast<bool>(std::getline(std::cin, line));
+    interrupts.SetCancelAction({});
     tcsetattr(STDIN_FILENO, TCSANOW, &saved);
     if (!read)
         return std::nullopt;

@@ -2,8 +2,10 @@
 
 #include <io.h>
 
+#include <cstdlib>
 #include <iostream>
 
+#include "cli/InterruptWatch.h"
 #include "cli/Terminal.h"
 
 namespace orlo::cli {
@@ -23,8 +25,17 @@ std::optional<std::string> ReadHiddenLine(const std::string& prompt) {
     if (!GetConsoleMode(input, &saved))
         return std::nullopt;
     SetConsoleMode(input, saved & ~static_cast<DWORD>(ENABLE_ECHO_INPUT));
+
+    // The reading thread cannot be woken from its read; the handler's thread ends the process.
+    InterruptWatch& interrupts = InterruptWatch::Install();
+    interrupts.SetCancelAction([input, saved, &interrupts] {
+        SetConsoleMode(input, saved);
+        std::fprintf(stderr, "\n%s\n", interrupts.CancelWord().c_str());
+        std::_Exit(ToInt(interrupts.CancelExitCode()));
+    });
     std::string line;
-    const bool read = static_cast<bool>(std::getline(std::cin, line));
+    const bool read = !interrupts.Interrupted() && static_cast<bool>(std::getline(std::cin, line));
+    interrupts.SetCancelAction({});
     SetConsoleMode(input, saved);
     std::fprintf(stderr, "\n");
     if (!read)

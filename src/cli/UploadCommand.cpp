@@ -16,6 +16,8 @@
 #include "cli/UploadProgressPrinter.h"
 #include "core/TextConversion.h"
 #include "oss/http/CertificateCheck.h"
+#include "upload/job/JobFailureCodes.h"
+#include "upload/job/PackagePreparation.h"
 #include "upload/job/PackageRegistration.h"
 #include "upload/job/PackageUpload.h"
 
@@ -24,18 +26,39 @@ namespace {
 
 using service::ResponseResult;
 
-const CliFailure kCancelled{ExitCode::Cancelled, "cancelled",
-                            "The checkpoint record is kept: run the same command again to resume."};
+// A registered package may take a moment to show in the package list.
+constexpr int kListingAttempts = 5;
+constexpr auto kListingPause = std::chrono::milliseconds(500);
 
-CliFailure UploadFailureToCli(const upload::UploadFailure& failure) {
+CliFailure Cancelled(bool checkpointKept) {
+    const InterruptWatch& interrupts = InterruptWatch::Install();
+    return {interrupts.CancelExitCode(), interrupts.CancelWord(),
+            checkpointKept ? "The checkpoint record is kept: run the same command again to resume."
+                           : ""};
+}
+
+CliFailure UploadFailureToCli(const upload::UploadFailure& failure, const std::string& filePath) {
     if (auto refused =
             StorageCertificateRefusal("uploading to storage", failure.code, failure.message)) {
         return *refused;
     }
+    if (failure.code == upload::kPackageFileChangedCode) {
+        return {ExitCode::UploadFailed,
+                "the package file changed while it was being uploaded (" + filePath + ")",
+                "Let whatever writes the file finish, then run the same command again; nothing "
+                "was registered."};
+    }
+    if (failure.code == upload::kCheckpointDirectoryUnusableCode) {
+        return {ExitCode::BadInput, failure.message,
+                "Choose a folder where the checkpoint record can be written with "
+                "--checkpoint-dir."};
+    }
     const std::string detail = failure.code + ": " + failure.message;
+    const std::string resumes =
+        failure.checkpointKept ? ": the upload resumes where it stopped." : ".";
     switch (failure.index) {
         case upload::FailureIndex::Cancelled:
-            return kCancelled;
+            return Cancelled(failure.checkpointKept);
         case upload::FailureIndex::AccessDenied:
             return {ExitCode::UploadFailed, "upload refused by storage (" + detail + ")",
                     "The account may not upload packages of this game."};
@@ -45,18 +68,23 @@ CliFailure UploadFailureToCli(const upload::UploadFailure& failure) {
                     "Run the command again for new keys; if it persists, contact the platform."};
         case upload::FailureIndex::TimedOut:
             return {ExitCode::UploadFailed, "upload timed out (" + detail + ")",
-                    "Check the network, then run the same command again to resume."};
+                    "Check the network, then run the same command again" + resumes};
         case upload::FailureIndex::Interrupted:
             break;
     }
     return {ExitCode::UploadFailed, "upload failed (" + detail + ")",
-            "Run the same command again: the upload resumes where it stopped."};
+            "Run the same command again" + resumes};
 }
 
+// Failures a further attempt may get past: interruptions and time-outs of the transfer. Not a
+// refused argument, an unusable checkpoint folder, a file that changed under the upload or a
+// refused certificate.
 bool Retryable(const upload::UploadFailure& failure) {
-    // A refused certificate comes back on every attempt.
-    if (CloudStorage::OSS::IsCertificateFailureCode(failure.code))
+    if (failure.code == "ValidateError" || failure.code == upload::kPackageFileChangedCode ||
+        failure.code == upload::kCheckpointDirectoryUnusableCode ||
+        CloudStorage::OSS::IsCertificateFailureCode(failure.code)) {
         return false;
+    }
     return failure.index == upload::FailureIndex::Interrupted ||
            failure.index == upload::FailureIndex::TimedOut;
 }
@@ -75,8 +103,33 @@ std::optional<service::PackageInformation> FindPackage(SignedInSession& opened, 
     return found;
 }
 
-int WaitForBuild(SignedInSession& opened, const CommonOptions& common, const UploadOptions& options,
-                 service::PackageInformation package) {
+// The registered package as the platform lists it; a few tries, as the list may lag behind.
+std::optional<service::PackageInformation> FindRegisteredPackage(SignedInSession& opened,
+                                                                 std::int32_t gameId,
+                                                                 const std::string& digest,
+                                                                 ResponseResult& result) {
+    for (int attempt = 1;; ++attempt) {
+        std::optional<service::PackageInformation> package =
+            FindPackage(opened, gameId, digest, result);
+        if (package || attempt == kListingAttempts)
+            return package;
+        std::this_thread::sleep_for(kListingPause);
+    }
+}
+
+// Standard output tells which package was registered, whatever happens after.
+void PrintPackage(const CommonOptions& common, const service::PackageInformation& package) {
+    if (common.json)
+        std::fputs(PackageJson(package).c_str(), stdout);
+    else
+        std::printf("%d\n", package.packageId);
+    std::fflush(stdout);
+}
+
+// Follows the build until its state is final; `package` ends as the last state seen. Prints
+// nothing on standard output.
+int WaitForBuild(SignedInSession& opened, const UploadOptions& options,
+                 service::PackageInformation& package) {
     const InterruptWatch& interrupts = InterruptWatch::Install();
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::duration<double>(options.waitTimeoutSeconds);
@@ -99,9 +152,10 @@ int WaitForBuild(SignedInSession& opened, const CommonOptions& common, const Upl
         const auto pause = std::chrono::duration<double>(options.pollIntervalSeconds);
         for (auto slept = std::chrono::duration<double>(0); slept < pause;
              slept += std::chrono::milliseconds(100)) {
-            if (interrupts.Interrupted())
-                return Report({ExitCode::Cancelled, "stopped waiting for the build",
+            if (interrupts.Interrupted()) {
+                return Report({interrupts.CancelExitCode(), "stopped waiting for the build",
                                "The package is registered; its build goes on."});
+            }
             std::this_thread::sleep_for(std::chrono::milliseconds(100));
         }
         ResponseResult result;
@@ -112,10 +166,6 @@ int WaitForBuild(SignedInSession& opened, const CommonOptions& common, const Upl
         else if (result == ResponseResult::NoAnswer)
             std::fprintf(stderr, "no answer from the platform service; still waiting\n");
     }
-    if (common.json)
-        std::fputs(PackageJson(package).c_str(), stdout);
-    else
-        std::printf("%d\n", package.packageId);
     if (IsFailedBuildState(package.packageState)) {
         return Report({ExitCode::BuildFailed,
                        "the build of package " + std::to_string(package.packageId) +
@@ -127,16 +177,50 @@ int WaitForBuild(SignedInSession& opened, const CommonOptions& common, const Upl
     return ToInt(ExitCode::Success);
 }
 
+// Runs attempts until one succeeds, a failure is final or the retries are used up. Every
+// further attempt asks for new keys first, as temporary ones expire.
+upload::UploadJobResult UploadWithRetries(upload::PackageUpload& packageUpload,
+                                          SignedInSession& session, const UploadOptions& options) {
+    upload::UploadJobResult result = packageUpload.RunUploadJob();
+    for (int attempt = 1; !result && Retryable(result.GetError()) && attempt <= options.retries &&
+                          !packageUpload.IsCancelled();
+         ++attempt) {
+        std::fprintf(stderr, "upload interrupted (%s: %s); resuming, attempt %d of %d\n",
+                     result.GetError().code.c_str(), result.GetError().message.c_str(), attempt + 1,
+                     options.retries + 1);
+        if (!packageUpload.RefreshCredentials(*session.client, session.Token()))
+            std::fprintf(stderr, "no new storage keys; trying with the previous ones\n");
+        result = packageUpload.RunUploadJob();
+    }
+    return result;
+}
+
 }  // namespace
 
+std::optional<CliFailure> CheckUploadArguments(const UploadOptions& options) {
+    if (!upload::HasZipFileName(options.filePath)) {
+        return CliFailure{ExitCode::BadInput,
+                          options.filePath + " is no zip file: its name must end in \".zip\"",
+                          "Upload the build as a zip archive whose name ends in \".zip\"."};
+    }
+    const std::size_t length = core::Utf8ToWide(options.packageName).size();
+    if (length < 3 || length > 64) {
+        return CliFailure{ExitCode::BadInput, "the package name needs 3 to 64 characters",
+                          "Give --name a name of 3 to 64 characters (UTF-8)."};
+    }
+    return std::nullopt;
+}
+
 int RunUpload(const CommonOptions& common, const UploadOptions& options) {
+    if (std::optional<CliFailure> failure = CheckUploadArguments(options))
+        return Report(*failure);
     InterruptWatch& interrupts = InterruptWatch::Install();
     auto opened = OpenSession(common);
     if (auto* failure = std::get_if<CliFailure>(&opened))
         return Report(*failure);
     SignedInSession& session = std::get<SignedInSession>(opened);
     if (interrupts.Interrupted())
-        return Report(kCancelled);
+        return Report(Cancelled(false));
 
     upload::PendingPackage pending;
     pending.gameId = options.gameId;
@@ -153,7 +237,9 @@ int RunUpload(const CommonOptions& common, const UploadOptions& options) {
 
     if (std::optional<upload::UploadFailure> failure = packageUpload->Prepare()) {
         if (failure->index == upload::FailureIndex::Cancelled)
-            return Report(kCancelled);
+            return Report(Cancelled(false));
+        if (failure->code == upload::kPackageFileChangedCode)
+            return Report(UploadFailureToCli(*failure, packageUpload->Package().filePath));
         return Report({ExitCode::BadInput, failure->message,
                        "Give the path of an existing, readable, non-empty zip file."});
     }
@@ -162,20 +248,12 @@ int RunUpload(const CommonOptions& common, const UploadOptions& options) {
     if (credentials != ResponseResult::Succeeded)
         return Report(ServiceFailure(credentials, "asking for storage credentials"));
 
-    upload::UploadJobResult result = packageUpload->RunUploadJob();
-    for (int attempt = 1; !result && Retryable(result.GetError()) && attempt <= options.retries &&
-                          !packageUpload->IsCancelled();
-         ++attempt) {
-        std::fprintf(stderr, "upload interrupted (%s: %s); resuming, attempt %d of %d\n",
-                     result.GetError().code.c_str(), result.GetError().message.c_str(), attempt + 1,
-                     options.retries + 1);
-        result = packageUpload->RunUploadJob();
-    }
+    const upload::UploadJobResult result = UploadWithRetries(*packageUpload, session, options);
     interrupts.SetCancelAction({});
-    if (!result)
-        return Report(UploadFailureToCli(result.GetError()));
-
     const upload::PendingPackage uploaded = packageUpload->Package();
+    if (!result)
+        return Report(UploadFailureToCli(result.GetError(), uploaded.filePath));
+
     const ResponseResult registered =
         upload::RegisterUploadedPackage(*session.client, uploaded, session.Token());
     if (registered != ResponseResult::Succeeded)
@@ -183,21 +261,24 @@ int RunUpload(const CommonOptions& common, const UploadOptions& options) {
 
     ResponseResult listed;
     std::optional<service::PackageInformation> package =
-        FindPackage(session, uploaded.gameId, uploaded.digest, listed);
+        FindRegisteredPackage(session, uploaded.gameId, uploaded.digest, listed);
     if (!package) {
-        std::fprintf(stderr, "registered the package; it is not listed yet\n");
-        return options.wait ? Report(ServiceFailure(listed, "finding the registered package"))
-                            : ToInt(ExitCode::Success);
+        // Without its id a pipeline cannot go on with the package: that is no success.
+        CliFailure failure =
+            ServiceFailure(listed == ResponseResult::Succeeded ? ResponseResult::Rejected : listed,
+                           "finding the registered package (MD5 " + uploaded.digest + ")");
+        failure.hint = "The package was registered; find its id with the packages command.";
+        return Report(failure);
     }
     std::fprintf(stderr, "registered package %d (%s)\n", package->packageId,
                  core::AnsiToUtf8(package->packageName).c_str());
+    int exitCode = ToInt(ExitCode::Success);
     if (options.wait)
-        return WaitForBuild(session, common, options, *package);
-    if (common.json)
-        std::fputs(PackageJson(*package).c_str(), stdout);
-    else
-        std::printf("%d\n", package->packageId);
-    return ToInt(ExitCode::Success);
+        exitCode = WaitForBuild(session, options, *package);
+    else if (interrupts.Interrupted())
+        exitCode = ToInt(interrupts.CancelExitCode());
+    PrintPackage(common, *package);
+    return exitCode;
 }
 
 }  // namespace orlo::cli

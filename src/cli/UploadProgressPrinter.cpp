@@ -6,8 +6,9 @@
 namespace orlo::cli {
 namespace {
 
-constexpr double kMiB = 1024.0 * 1024.0;
 constexpr int kBarWidth = 30;
+// Below this a speed is mostly the timing of the reports.
+constexpr double kShortestMeasure = 0.05;
 
 double Seconds(std::chrono::steady_clock::duration duration) {
     return std::chrono::duration<double>(duration).count();
@@ -29,6 +30,25 @@ std::string FormatDuration(double seconds) {
     return text;
 }
 
+std::string FormatSize(std::int64_t bytes, std::int64_t scale) {
+    struct Unit {
+        double size;
+        const char* name;
+    };
+    static constexpr Unit kUnits[] = {
+        {1024.0 * 1024.0 * 1024.0, "GiB"}, {1024.0 * 1024.0, "MiB"}, {1024.0, "KiB"}};
+    char text[48];
+    for (const Unit& unit : kUnits) {
+        if (static_cast<double>(scale) >= unit.size) {
+            std::snprintf(text, sizeof text, "%.1f %s", static_cast<double>(bytes) / unit.size,
+                          unit.name);
+            return text;
+        }
+    }
+    std::snprintf(text, sizeof text, "%lld B", static_cast<long long>(bytes));
+    return text;
+}
+
 std::string FormatProgressLine(const upload::UploadProgressReport& report, double bytesPerSecond,
                                bool bar) {
     std::string line;
@@ -39,15 +59,21 @@ std::string FormatProgressLine(const upload::UploadProgressReport& report, doubl
     } else {
         line = "upload: ";
     }
+    // Done and total in the total's unit: "0.5/1.0 KiB", "12.0/24.0 MiB".
+    std::string total = FormatSize(report.totalBytes, report.totalBytes);
+    std::string done = FormatSize(report.transferredBytes, report.totalBytes);
+    done.erase(done.find(' '));
+    const bool known = bytesPerSecond > 0;
+    const std::string speed = known ? FormatSize(static_cast<std::int64_t>(bytesPerSecond),
+                                                 static_cast<std::int64_t>(bytesPerSecond)) +
+                                          "/s"
+                                    : "--/s";
     const double remaining = static_cast<double>(report.totalBytes - report.transferredBytes);
-    const std::string eta =
-        bytesPerSecond > 0 ? FormatDuration(remaining / bytesPerSecond) : "--:--";
+    const std::string eta = known ? FormatDuration(remaining / bytesPerSecond) : "--:--";
     char text[160];
-    std::snprintf(text, sizeof text, "%5.1f%%  %.1f/%.1f MiB  %.1f MiB/s  ETA %s",
-                  static_cast<float>(report.percentMille) / 10.0f,
-                  static_cast<double>(report.transferredBytes) / kMiB,
-                  static_cast<double>(report.totalBytes) / kMiB, bytesPerSecond / kMiB,
-                  eta.c_str());
+    std::snprintf(text, sizeof text, "%5.1f%%  %s/%s  %s  ETA %s",
+                  static_cast<float>(report.percentMille) / 10.0f, done.c_str(), total.c_str(),
+                  speed.c_str(), eta.c_str());
     return line + text;
 }
 
@@ -63,10 +89,15 @@ void UploadProgressPrinter::OnPrepared(const upload::PendingPackage& package,
                  Seconds(digestTime));
 }
 
+void UploadProgressPrinter::OnPreparingAgain() {
+    const std::lock_guard lock(mutex_);
+    EndBar();
+    std::fprintf(stderr, "the package file changed since its digest was taken; reading it again\n");
+}
+
 void UploadProgressPrinter::OnJobStarted(const std::string& objectKey) {
     const std::lock_guard lock(mutex_);
-    jobStart_ = Clock::now();
-    lastLine_ = jobStart_;
+    lastLine_ = Clock::now();
     baselineBytes_ = -1;
     lastLinePercentMille_ = 0;
     std::fprintf(stderr, "uploading to %s\n", objectKey.c_str());
@@ -75,11 +106,15 @@ void UploadProgressPrinter::OnJobStarted(const std::string& objectKey) {
 void UploadProgressPrinter::OnProgress(const upload::UploadProgressReport& report) {
     const std::lock_guard lock(mutex_);
     const Clock::time_point now = Clock::now();
-    if (baselineBytes_ < 0)
+    // Measured from this attempt's first report: bytes a resumed upload had already are no speed.
+    if (baselineBytes_ < 0) {
         baselineBytes_ = report.transferredBytes;
-    const double elapsed = Seconds(now - jobStart_);
+        baselineTime_ = now;
+    }
+    const double elapsed = Seconds(now - baselineTime_);
+    const std::int64_t moved = report.transferredBytes - baselineBytes_;
     const double speed =
-        elapsed > 0.2 ? static_cast<double>(report.transferredBytes - baselineBytes_) / elapsed : 0;
+        elapsed >= kShortestMeasure && moved > 0 ? static_cast<double>(moved) / elapsed : 0;
     if (terminal_) {
         std::fprintf(stderr, "\r%s ", FormatProgressLine(report, speed, true).c_str());
         barShown_ = true;

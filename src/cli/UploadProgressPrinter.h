@@ -18,6 +18,7 @@ public:
 
     void OnPrepared(const upload::PendingPackage& package,
                     std::chrono::steady_clock::duration digestTime) override;
+    void OnPreparingAgain() override;
     void OnJobStarted(const std::string& objectKey) override;
     void OnProgress(const upload::UploadProgressReport& report) override;
     void OnPartFinished(const CloudStorage::OSS::PartRecord& part, bool succeeded) override;
@@ -34,16 +35,18 @@ private:
     const bool verbose_;
     std::mutex mutex_;
     Clock::duration digestTime_{};
-    Clock::time_point jobStart_;
     Clock::time_point lastLine_;
-    // Bytes the service already held when this attempt's first report came.
+    // Bytes and time of this attempt's first report, from which its speed is measured.
     std::int64_t baselineBytes_ = -1;
+    Clock::time_point baselineTime_;
     std::int32_t lastLinePercentMille_ = 0;
     bool barShown_ = false;
 };
 
 // "12.3 MiB/s", "1:02:03"-style helpers, exposed for tests.
 std::string FormatDuration(double seconds);
+// `bytes` in the unit that suits `scale`: "512 B", "1.5 KiB", "12.0 MiB", "2.3 GiB".
+std::string FormatSize(std::int64_t bytes, std::int64_t scale);
 std::string FormatProgressLine(const upload::UploadProgressReport& report, double bytesPerSecond,
                                bool bar);
 

@@ -13,6 +13,32 @@ namespace {
 
 using namespace orlo::cli;
 
+constexpr const char* kEnvironmentHelp =
+    "Environment:\n"
+    "  ORLO_ACCOUNT                account name when --account is not given\n"
+    "  ORLO_PASSWORD               password; without it the password is typed on the terminal\n"
+    "  ORLO_ACCOUNT_SERVICE_URL    address of the account service (sign-in)\n"
+    "  ORLO_DEVELOPER_SERVICE_URL  address of the developer service (games, packages, versions)\n"
+    "  ORLO_STORAGE_ENDPOINT       address of the object storage the packages go to\n"
+    "  ORLO_CA_FILE                certificate authority to trust for https addresses\n"
+    "  ORLO_LOG_LEVEL              detail of the storage client in the diagnostics log\n";
+
+// The options every command takes, before or after the command's name. Each command lists them
+// in its own help.
+void AddGlobalOptions(CLI::App& command, CommonOptions& common) {
+    constexpr const char* kGroup = "Global options";
+    command.add_option("--account", common.account, "Account name (default: $ORLO_ACCOUNT)")
+        ->group(kGroup);
+    command.add_flag("--json", common.json, "Print results as JSON for scripts")->group(kGroup);
+    command.add_flag("-v,--verbose", common.verbose, "Report each part and the upload's phases")
+        ->group(kGroup);
+    command
+        .add_option("--log-file", common.logFile,
+                    "Write the diagnostics log to this file (default: orlo-devtool-cli.log in "
+                    "$XDG_STATE_HOME/orlo-devtool; level from ORLO_LOG_LEVEL)")
+        ->group(kGroup);
+}
+
 void AddBranchOption(CLI::App& command, VersionOptions& options) {
     command.add_option("--branch", options.branch, "release, developer or qa")
         ->required()
@@ -29,19 +55,12 @@ int main(int argc, char** argv) {
         "orlo-devtool-cli: publish game builds on the Orlo platform.\n"
         "Signs in with --account (or ORLO_ACCOUNT) and the password in ORLO_PASSWORD (or typed\n"
         "without echo on a terminal)."};
-    app.footer(kExitCodeHelp);
+    app.footer(std::string(kEnvironmentHelp) + "\n" + kExitCodeHelp);
     app.set_version_flag("--version", std::string("orlo-devtool-cli ") + orlo::build::kVersion);
     app.require_subcommand(1);
-    // Global options may also follow the command.
-    app.fallthrough();
 
     CommonOptions common;
-    app.add_option("--account", common.account, "Account name (default: $ORLO_ACCOUNT)");
-    app.add_flag("--json", common.json, "Print results as JSON for scripts");
-    app.add_flag("-v,--verbose", common.verbose, "Report each part and the upload's phases");
-    app.add_option("--log-file", common.logFile,
-                   "Write the diagnostics log to this file (default: orlo-devtool-cli.log in "
-                   "$XDG_STATE_HOME/orlo-devtool; level from ORLO_LOG_LEVEL)");
+    AddGlobalOptions(app, common);
 
     std::int32_t gameId = 0;
     std::int32_t packageId = 0;
@@ -57,12 +76,9 @@ int main(int argc, char** argv) {
         "upload", "Upload a zip file as a package of a game and register it (resumable)");
     uploadCommand->add_option("--game", upload.gameId, "Game id")->required();
     uploadCommand->add_option("--name", upload.packageName, "Package name (3 to 64 characters)")
-        ->required()
-        ->check([](const std::string& name) {
-            return name.size() >= 3 && name.size() <= 64 ? std::string()
-                                                         : "the name needs 3 to 64 characters";
-        });
-    uploadCommand->add_option("file", upload.filePath, "The zip file")->required();
+        ->required();
+    uploadCommand->add_option("file", upload.filePath, "The zip file (its name ends in .zip)")
+        ->required();
     uploadCommand->add_option("--checkpoint-dir", upload.checkpointParent,
                               "Keep the checkpoint record here instead of beside the zip file");
     uploadCommand
@@ -100,6 +116,9 @@ int main(int argc, char** argv) {
 
     CLI::App* deleteVersion = app.add_subcommand("delete-version", "Delete a version");
     deleteVersion->add_option("--version", versionId, "Version id")->required();
+
+    for (CLI::App* command : app.get_subcommands({}))
+        AddGlobalOptions(*command, common);
 
     try {
         app.parse(argc, argv);

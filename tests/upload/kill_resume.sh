@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Kill-and-resume check of the command line upload against orlo-devserver: uploads a multi-part
-# file, kills the CLI with SIGKILL at random points, resumes until done, then checks that
+# file, stops the CLI at random points (SIGKILL and SIGINT by turns; a SIGINT run must end as
+# cancelled, 130), resumes until done, then checks that
 #  - the stored object (read back with a signed GET) has the file's MD5, and
 #  - no part that the service had already stored was ever sent again (a resumed run sends only
 #    the parts missing at the service, in-flight ones included).
@@ -58,12 +59,18 @@ for run in $(seq "$kills"); do
         > "$work/run$run.log" 2>&1 &
     pid=$!
     sleep "$(awk -v seed="$RANDOM" 'BEGIN { srand(seed); printf "%.2f", 0.3 + rand() * 1.2 }')"
-    kill -KILL "$pid" 2>/dev/null || true
+    signal=KILL
+    [ $((run % 2)) -eq 0 ] && signal=INT
+    kill -"$signal" "$pid" 2>/dev/null || true
     status=0
     wait "$pid" 2>/dev/null || status=$?
     if [ "$status" -eq 0 ]; then
         finished="$work/run$run.log"
         break
+    fi
+    if [ "$signal" = INT ] && [ "$status" -ne 130 ]; then
+        echo "FAIL: run $run ended with $status after SIGINT, not 130"; cat "$work/run$run.log"
+        exit 1
     fi
     killed=$((killed + 1))
     # Requests of the dead CLI still end at the service (their bodies sit in socket buffers);
@@ -118,6 +125,6 @@ report=$(awk -v parts="$parts" -v kills="$killed" -v threads=6 '
               (kills > 0 && lists == 0))
     }' "$work/parts.txt") || { echo "FAIL: $report"; exit 1; }
 
-echo "kill-and-resume: ${size_mib} MiB, $killed kills; $report"
+echo "kill-and-resume: ${size_mib} MiB, $killed kills (SIGKILL and SIGINT by turns); $report"
 echo "last run: $(grep '^uploaded:' "$finished")"
 echo "PASS"
