@@ -298,6 +298,21 @@ TEST_F(CliTest, RegisteredPackageIsPrintedWhateverTheBuildDoes) {
     }
 }
 
+// Registered, but the package list never shows it: without the id no pipeline can go on.
+TEST_F(CliTest, RegistrationThatCannotBeConfirmedIsNoSuccess) {
+    const auto zip = directory_.Path() / "unlisted.zip";
+    WriteTestFile(zip, 2000, 19);
+    bed_->Server().SetPlatformFaults(
+        R"({"status":{"code":500,"count":100,"match":"/BoxExtension/Packages"}})");
+    const RunResult result = Run(Upload(zip));
+    bed_->Server().ClearPlatformFaults();
+    EXPECT_EQ(result.exitCode, 4) << result.Output();
+    EXPECT_NE(result.err.find("finding the registered package"), std::string::npos)
+        << result.Output();
+    EXPECT_TRUE(result.out.empty());
+    EXPECT_TRUE(IsRegistered(FileMd5(zip)));
+}
+
 // The services' addresses of `server` as environment settings for Run.
 std::string AddressesOf(const DevServerProcess& server) {
     return "ORLO_ACCOUNT_SERVICE_URL=" + server.PlatformUrl() +
@@ -348,7 +363,8 @@ TEST_F(CliTest, ARefusedCertificateExitsWith4AndNothingIsSent) {
          "sign-in: the certificate does not match the host: 127.0.0.1"},
         {"expired", IssueTestCertificate(trusted, {"127.0.0.1"}, true),
          "ORLO_DEVELOPER_SERVICE_URL", "packages --game 1001",
-         "listing the packages of game 1001: the server's certificate is not trusted: 127.0.0.1 "
+         "listing the packages of game 1001: the server's certificate is not trusted: "
+         "127.0.0.1 "
          "(certificate has expired)"},
         {"storage of an unknown authority",
          IssueTestCertificate(orlo::testing::MakeTestAuthority(), {"127.0.0.1"}),
