@@ -181,7 +181,11 @@ TEST_F(PackageUploadTest, CancelDuringTheUploadEndsItAndLeavesItResumable) {
     observer->cancelAtPerMille = 200;
     // The part thread waits for the other thread's cancel, so it lands inside the parts phase
     // however slowly the threads are scheduled.
-    observer->onCancelPoint = [upload] { std::thread([upload] { upload->Cancel(); }).join(); };
+    // A weak hold: the upload holds the observer, which must not hold the upload in turn.
+    observer->onCancelPoint = [weak = std::weak_ptr(upload)] {
+        if (const auto held = weak.lock())
+            std::thread([held] { held->Cancel(); }).join();
+    };
 
     const UploadJobResult result = upload->Start(*service_, token_);
     ASSERT_FALSE(result);
