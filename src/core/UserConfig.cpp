@@ -5,11 +5,11 @@
 #include <iterator>
 #include <system_error>
 
-#include <rapidjson/document.h>
 #include <rapidjson/prettywriter.h>
 #include <rapidjson/stringbuffer.h>
 
 #include "core/AppPaths.h"
+#include "core/JsonDocument.h"
 #include "core/JsonReaders.h"
 #include "core/TextConversion.h"
 #include "platform/PrivateFile.h"
@@ -51,9 +51,12 @@ void UserConfig::LoadUserConfig() {
         return;
 
     // An unreadable file keeps the values in effect; the next save rewrites it.
+    ReadText(text);
+}
+
+void UserConfig::ReadText(std::string_view text) {
     rapidjson::Document document;
-    document.Parse(text.data(), text.size());
-    if (document.HasParseError() || !document.IsObject())
+    if (!ParseJsonText(document, text) || !document.IsObject())
         return;
     const auto account = document.FindMember("account");
     if (account == document.MemberEnd() || !account->value.IsObject())
@@ -67,6 +70,14 @@ void UserConfig::LoadUserConfig() {
 }
 
 void UserConfig::SaveUserConfig() const {
+    // The file holds a password-equivalent digest: owner-only access, and replaced whole so an
+    // interrupted save never leaves a truncated file. A failed save is not reported; the next
+    // run then reads the previous file.
+    EnsureParentDirectory(filePath_);
+    platform::WritePrivateFile(filePath_, Text());
+}
+
+std::string UserConfig::Text() const {
     rapidjson::StringBuffer buffer;
     rapidjson::PrettyWriter<rapidjson::StringBuffer> writer(buffer);
     // The strings are file-API code page bytes, written as they are (the writer only escapes).
@@ -83,12 +94,7 @@ void UserConfig::SaveUserConfig() const {
     writer.Bool(rememberMe);
     writer.EndObject();
     writer.EndObject();
-
-    // The file holds a password-equivalent digest: owner-only access, and replaced whole so an
-    // interrupted save never leaves a truncated file. A failed save is not reported; the next
-    // run then reads the previous file.
-    EnsureParentDirectory(filePath_);
-    platform::WritePrivateFile(filePath_, std::string_view(buffer.GetString(), buffer.GetSize()));
+    return std::string(buffer.GetString(), buffer.GetSize());
 }
 
 UserConfig& GetUserConfig() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace orlo::core {
 
@@ -18,7 +19,12 @@ public:
     explicit UserConfig(std::string filePath);
 
     void LoadUserConfig();
+    // Takes the members of a configuration file's text. A text that is not JSON, or whose root
+    // or "account" is not an object, leaves the record as it is.
+    void ReadText(std::string_view text);
     void SaveUserConfig() const;
+    // The file's text for the record: the pretty writer's output, members in fixed order.
+    std::string Text() const;
 
     const std::string& FilePath() const { return filePath_; }
 

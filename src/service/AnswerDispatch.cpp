@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/JsonDocument.h"
 #include "core/JsonReaders.h"
 
 namespace orlo::service {
@@ -12,8 +13,7 @@ ResponseResult DispatchAnswer(std::string_view body, const AnswerHandlers& handl
         return handlers.onError();
 
     rapidjson::Document document;
-    document.Parse(text.c_str());
-    if (document.HasParseError() || !document.IsObject())
+    if (!core::ParseJsonText(document, text) || !document.IsObject())
         return handlers.onError();
 
     const std::int32_t resultCode = core::JsonMemberInt(document, "resultCode");

@@ -9,6 +9,24 @@ namespace {
 
 thread_local TransferFailure gLastFailure;
 
+// The answer as it arrives, refused once it outgrows the limit.
+struct AnswerBuffer {
+    std::string text;
+    std::size_t limit = 0;
+    bool tooLarge = false;
+};
+
+// Taking no bytes makes libcurl abort the transfer.
+std::size_t AppendToAnswer(char* data, std::size_t size, std::size_t count, void* userData) {
+    auto& answer = *static_cast<AnswerBuffer*>(userData);
+    const std::size_t length = size * count;
+    if (length > answer.limit - answer.text.size()) {
+        answer.tooLarge = true;
+        return 0;
+    }
+    return AppendToString(data, size, count, &answer.text);
+}
+
 TransferFailure FailureOf(CURL* handle, CURLcode code, const std::string& caFile) {
     using CloudStorage::OSS::CertificateFailure;
     TransferFailure failure;
@@ -52,19 +70,19 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
     const auto started = std::chrono::steady_clock::now();
     lastTransfer_ = {};
     gLastFailure = {TransferFailure::Kind::NotSent};
-    std::string response;
+    AnswerBuffer answer{.text = {}, .limit = limits_.maxAnswerBytes, .tooLarge = false};
     CurlHandle curl;
     if (!curl) {
         lastTransfer_.error = "no libcurl handle";
-        return response;
+        return {};
     }
 
     CURL* handle = curl.get();
     curl_easy_setopt(handle, CURLOPT_URL, url.c_str());
     curl_easy_setopt(handle, CURLOPT_POST, 1L);
     curl_easy_setopt(handle, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendToString);
-    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &response);
+    curl_easy_setopt(handle, CURLOPT_WRITEFUNCTION, &AppendToAnswer);
+    curl_easy_setopt(handle, CURLOPT_WRITEDATA, &answer);
     curl_easy_setopt(handle, CURLOPT_USERAGENT, "libcurl-agent/1.0");
     curl_easy_setopt(handle, CURLOPT_CONNECTTIMEOUT_MS,
                      static_cast<long>(limits_.connectTimeout.count()));
@@ -78,7 +96,7 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
     CURLcode code = CURLE_OK;
     for (int attempt = 0; attempt < limits_.attempts; ++attempt) {
         // A partial body of a failed attempt must not prefix the next one.
-        response.clear();
+        answer.text.clear();
         ++lastTransfer_.attempts;
         code = curl_easy_perform(handle);
         if (code == CURLE_OK) {
@@ -86,20 +104,25 @@ std::string ClientRequest::Post(const std::string& url, const std::string& body)
             break;
         }
         gLastFailure = FailureOf(handle, code, caFile);
-        // The same certificate would be refused again.
-        if (gLastFailure.IsCertificateFailure())
+        // The same certificate would be refused again, the same server send the same
+        // oversized body again.
+        if (gLastFailure.IsCertificateFailure() || answer.tooLarge)
             break;
         if (gLastFailure.kind == TransferFailure::Kind::AnswerLost && !limits_.resendDelivered)
             break;
     }
-    if (code != CURLE_OK) {
+    if (answer.tooLarge) {
+        lastTransfer_.error =
+            "answer larger than " + std::to_string(limits_.maxAnswerBytes) + " bytes";
+    } else if (code != CURLE_OK) {
         lastTransfer_.error =
             gLastFailure.text.empty() ? curl_easy_strerror(code) : gLastFailure.text;
-        response.clear();
     }
+    if (code != CURLE_OK)
+        answer.text.clear();
     curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &lastTransfer_.httpStatus);
     lastTransfer_.duration = std::chrono::steady_clock::now() - started;
-    return std::string(response.c_str());
+    return std::string(answer.text.c_str());
 }
 
 }  // namespace orlo::service

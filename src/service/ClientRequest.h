@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <mutex>
@@ -22,6 +23,8 @@ struct TransferLimits {
     // again. Off for operations that must not take effect twice: their callers look the outcome
     // up instead (TransferFailure::Kind::AnswerLost).
     bool resendDelivered = true;
+    // Answers are small JSON texts; a larger body is not an answer and is not read further.
+    std::size_t maxAnswerBytes = std::size_t{16} << 20;
 };
 
 // What the last `Post` of a request object did, for the diagnostics log.
@@ -51,9 +54,10 @@ public:
 
     // POSTs `body` (form encoded, sent up to its first NUL) to `url` and returns the answer body
     // up to its first NUL. Retries while libcurl reports an error, except after a certificate
-    // failure and, unless the limits allow it, after an attempt that may have been delivered;
-    // never throws. A failed transfer yields an empty body, and LastTransferFailure() on this
-    // thread says why. https is verified against the system's store and core::CaFile().
+    // failure, after an answer larger than the limit and, unless the limits allow it, after an
+    // attempt that may have been delivered; never throws. A failed transfer, or an answer larger
+    // than the limit, yields an empty body, and LastTransferFailure() on this thread says why.
+    // https is verified against the system's store and core::CaFile().
     std::string Post(const std::string& url, const std::string& body);
 
     // Valid after `Post` returned, on the thread that called it.

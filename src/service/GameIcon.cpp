@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/JsonDocument.h"
 #include "core/JsonReaders.h"
 #include "core/TextConversion.h"
 #include "core/UrlEncode.h"
@@ -47,8 +48,7 @@ std::string RequestGameIconAddress(const std::string& developerServiceUrl, std::
     const std::string url = developerServiceUrl + "/Box/GameInfo";
     const std::string answer = request.Post(url, "jsondata=" + core::UrlEncode(json));
     rapidjson::Document document;
-    document.Parse(answer.c_str());
-    if (document.HasParseError() || !document.IsObject()) {
+    if (!core::ParseJsonText(document, answer) || !document.IsObject()) {
         LogServiceCall(url, request.LastTransfer(), std::nullopt, ResponseResult::NoAnswer);
         return {};
     }

@@ -74,6 +74,18 @@ TEST(AnswerDispatchTest, RoutesEachAnswerShapeToItsHandler) {
     }
 }
 
+// Any peer on a plain-http path can send this; parsed on the call stack it overflows it.
+TEST(AnswerDispatchTest, DeeplyNestedAnswerIsNoAnswerNotACrash) {
+    for (const std::string& body :
+         {std::string(3'000'000, '['), std::string(1'000'000, '[') + std::string(1'000'000, ']'),
+          "{\"resultCode\":1,\"result\":" + std::string(500'000, '[') + std::string(500'000, ']') +
+              "}"}) {
+        HandlerLog log;
+        DispatchAnswer(body, log.Handlers());
+        EXPECT_EQ(log.ran, body.front() == '{' ? "success" : "error");
+    }
+}
+
 TEST(AnswerDispatchTest, ReturnsWhateverTheHandlerReturns) {
     AnswerHandlers handlers{
         [](const rapidjson::Value&) { return ResponseResult::Rejected; },

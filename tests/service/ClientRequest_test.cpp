@@ -51,6 +51,21 @@ TEST(ClientRequestTest, AnswerIsCutAtItsFirstNul) {
     EXPECT_EQ(ClientRequest().Post(server.Url(), "x=1"), "{\"a\":1}");
 }
 
+// An answer is a small JSON text: a body past the limit is not read on, and not fetched again.
+TEST(ClientRequestTest, AnswerLargerThanTheLimitYieldsNoBodyAndNoRetry) {
+    const std::string large = "{\"resultCode\":1,\"result\":\"" + std::string(5000, 'x') + "\"}";
+    LoopbackListener server([&](int socket, int) {
+        LoopbackListener::ReadRequest(socket);
+        LoopbackListener::Send(socket, HttpAnswer(large));
+    });
+    TransferLimits limits;
+    limits.maxAnswerBytes = 4096;
+    EXPECT_EQ(ClientRequest(limits).Post(server.Url(), "x=1"), "");
+    EXPECT_EQ(server.Connections(), 1);
+    limits.maxAnswerBytes = large.size();
+    EXPECT_EQ(ClientRequest(limits).Post(server.Url(), "x=1"), large);
+}
+
 TEST(ClientRequestTest, PartialBodyOfAFailedAttemptDoesNotPrefixTheNextOne) {
     LoopbackListener server([](int socket, int index) {
         LoopbackListener::ReadRequest(socket);
