@@ -9,6 +9,7 @@
 #include "crc64/Crc64.h"
 #include "oss/error/ClientStatus.h"
 #include "oss/http/CertificateCheck.h"
+#include "oss/http/HeaderLine.h"
 #include "oss/http/TransferContext.h"
 #include "oss/utils/Log.h"
 
@@ -294,16 +295,8 @@ std::size_t CurlHttpClient::OnHeader(char* data, std::size_t size, std::size_t c
 }
 
 void CurlHttpClient::StoreHeaderLine(TransferContext& context, std::string_view line) {
-    if (const auto colon = line.find(':'); colon != std::string_view::npos) {
-        std::string_view value = line.substr(colon + 1);
-        // Servers separate the value with one space by custom, but any amount is allowed.
-        while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) {
-            value.remove_prefix(1);
-        }
-        if (const auto cr = value.rfind('\r'); cr != std::string_view::npos) {
-            value = value.substr(0, cr);
-        }
-        context.response->SetHeader(std::string(line.substr(0, colon)), std::string(value));
+    if (auto field = ParseHeaderLine(line)) {
+        context.response->SetHeader(std::move(field->name), std::move(field->value));
     } else if (line == "\r\n" && context.response->HasHeader("Content-Length")) {
         curl_off_t contentLength = -1;
         curl_easy_getinfo(context.handle, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &contentLength);
