@@ -24,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include "DevServerProcess.h"
+#include "LoopbackListener.h"
 #include "StorageTestBed.h"
 #include "TlsLoopbackServer.h"
 #include "cli/BuildState.h"
@@ -311,6 +312,36 @@ TEST_F(CliTest, RegistrationThatCannotBeConfirmedIsNoSuccess) {
         << result.Output();
     EXPECT_TRUE(result.out.empty());
     EXPECT_TRUE(IsRegistered(FileMd5(zip)));
+}
+
+// With a host name endpoint the bucket travels in the host name: bucket-qv-game.localhost.
+TEST_F(CliTest, UploadReachesTheStoreByVirtualHostName) {
+    const auto zip = directory_.Path() / "virtual.zip";
+    WriteTestFile(zip, 2 * kMiB + 7, 11);
+    const std::string endpoint = bed_->Server().StorageEndpoint();
+    const RunResult result =
+        Run("upload --game 1002 --name virtual-host --json " + zip.string(),
+            "ORLO_STORAGE_ENDPOINT=localhost" + endpoint.substr(endpoint.find(':')));
+    ASSERT_EQ(result.exitCode, 0) << result.Output();
+    EXPECT_NE(result.out.find("\"md5\":\"" + FileMd5(zip) + "\""), std::string::npos)
+        << result.Output();
+}
+
+// What any party on a plain-http path can answer: it is no answer, and the program lives on.
+TEST_F(CliTest, HostileAnswersAreNoAnswer) {
+    for (const std::string& body :
+         {std::string(3'000'000, '['),
+          "{\"resultCode\":1,\"result\":\"" + std::string(17 << 20, 'x') + "\"}"}) {
+        orlo::testing::LoopbackListener hostile([&body](int socket, int) {
+            orlo::testing::LoopbackListener::ReadRequest(socket);
+            orlo::testing::LoopbackListener::Send(
+                socket, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body);
+        });
+        const RunResult result = Run("games", "ORLO_ACCOUNT_SERVICE_URL=" + hostile.Url());
+        EXPECT_EQ(result.exitCode, 4) << body.substr(0, 40) << "\n" << result.Output();
+        EXPECT_NE(result.Output().find("did not answer"), std::string::npos) << result.Output();
+    }
 }
 
 // The services' addresses of `server` as environment settings for Run.

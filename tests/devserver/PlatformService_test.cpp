@@ -142,6 +142,8 @@ TEST(PlatformServiceTest, SignInRefusals) {
          client.SignIn("demo", kDemoCredential, DesEncryptToHex("{\"ip\":\"10.0.0.1\"}")), 6},
         {"address not hex",
          client.SignIn("demo", kDemoCredential, DesEncryptToHex("{\"mac\":\"zz\"}")), 6},
+        {"address in lowercase",
+         client.SignIn("demo", kDemoCredential, DesEncryptToHex("{\"mac\":\"00155d0a1b2c\"}")), 6},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(c.answer.resultCode, c.resultCode) << c.what;
@@ -180,6 +182,20 @@ TEST(PlatformServiceTest, MalformedBodiesAreRefusedAndTheServiceStaysUp) {
     EXPECT_EQ(client.SignIn("demo", kDemoCredential).resultCode, 1);
 }
 
+// A body framed twice may end in two places: it is refused unread and the connection ends, so
+// what follows the head is never taken for a request of its own.
+TEST(PlatformServiceTest, RefusesABodyFramedBothChunkedAndByLength) {
+    const std::string url = SharedDevServer().PlatformUrl();
+    const std::string answer = orlo::testing::ExchangeRaw(
+        url.substr(url.find("//") + 2),
+        "POST /Game/GameIdNames HTTP/1.1\r\nHost: x\r\n"
+        "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: 0\r\n"
+        "Transfer-Encoding: chunked\r\n\r\n"
+        "GET /guide/index.html HTTP/1.1\r\nHost: x\r\n\r\n");
+    EXPECT_EQ(answer.rfind("HTTP/1.1 400", 0), 0u) << answer;
+    EXPECT_EQ(answer.find("HTTP/1.1", 1), std::string::npos) << answer;
+}
+
 TEST(PlatformServiceTest, CheckedEnvelopeChecksTheEncodedText) {
     PlatformClient client(SharedDevServer());
     const std::string token = client.SignedInToken();
@@ -193,6 +209,30 @@ TEST(PlatformServiceTest, CheckedEnvelopeChecksTheEncodedText) {
                   .resultCode,
               3);
     EXPECT_EQ(client.Plain("/CloudOss/GameSts", json).resultCode, 4);  // no check value
+    std::string lowercase = DesEncryptToHex(encoded);
+    std::transform(lowercase.begin(), lowercase.end(), lowercase.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    EXPECT_EQ(
+        client.PostBody("/CloudOss/GameSts", "jsondata=" + encoded + "&checkdata=" + lowercase)
+            .resultCode,
+        3);
+}
+
+// Bodies up to 1 MiB are read whatever their form; a larger one is refused before it is read.
+TEST(PlatformServiceTest, FormBodiesUpToOneMebibyteAreRead) {
+    PlatformClient client(SharedDevServer());
+    const std::string token = client.SignedInToken();
+    const std::string padding(1000000, 'p');
+    EXPECT_EQ(client
+                  .PostBody("/Game/GameIdNames",
+                            "jsondata=" + FormEncode("{\"token\":\"" + token + "\"}") +
+                                "&padding=" + padding)
+                  .resultCode,
+              1);
+    const auto tooLarge = client.Http().Post("/Game/GameIdNames", std::string((1 << 20) + 1, 'p'),
+                                             "application/x-www-form-urlencoded");
+    ASSERT_TRUE(tooLarge);
+    EXPECT_EQ(tooLarge->status, 413);
 }
 
 TEST(PlatformServiceTest, DeveloperRequestsNeedASessionToken) {
@@ -344,14 +384,14 @@ TEST(PlatformServiceTest, CatalogueSurvivesARestartWithoutReseeding) {
         DevServerProcess server({"--data-dir", data.Path().string()});
         PlatformClient client(server);
         token = client.SignedInToken();
-        EXPECT_EQ(client
-                      .Checked("/BoxExtension/Package",
-                               "{\"appId\":1004,\"name\":\"kept\",\"md5\":"
-                               "\"0123456789ABCDEF0123456789ABCDEF\",\"size\":3, "
-                               "\"torrentFileName\":\"\",\"token\":\"" +
-                                   token + "\"}")
-                      .resultCode,
-                  1);
+        const std::string md5 = server.StorePackageFile(1004, "kept bytes");
+        EXPECT_EQ(
+            client
+                .Checked("/BoxExtension/Package",
+                         "{\"appId\":1004,\"name\":\"kept\",\"md5\":\"" + md5 +
+                             "\",\"size\":0, \"torrentFileName\":\"\",\"token\":\"" + token + "\"}")
+                .resultCode,
+            1);
     }
     DevServerProcess server({"--data-dir", data.Path().string()});
     PlatformClient client(server);

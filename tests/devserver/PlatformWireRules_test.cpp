@@ -1,9 +1,14 @@
-// Units of the stand-in platform service: form parsing, check values, the build pipeline.
+// Units of the stand-in platform service: form parsing, check values, machine credentials, the
+// build pipeline.
 #include <gtest/gtest.h>
+
+#include <cctype>
+#include <string>
 
 #include "platform/BuildPipeline.h"
 #include "platform/DesCheck.h"
 #include "platform/FormBody.h"
+#include "platform/MachineCredential.h"
 
 namespace orlo::devserver {
 namespace {
@@ -36,9 +41,30 @@ TEST(DesCheckTest, DecryptsWhatItEncryptsAndRefusesBrokenCipherText) {
     for (const char* broken : {"", "7A2D", "ZZ2D47572763C5B1", "0000000000000000"}) {
         EXPECT_EQ(DesDecryptFromHex(broken), std::nullopt) << broken;
     }
-    EXPECT_TRUE(CheckValueMatches("", "7a2d47572763c5b1"));
+    // Clients write uppercase hex; anything else is not their check value.
+    EXPECT_TRUE(CheckValueMatches("", "7A2D47572763C5B1"));
+    EXPECT_FALSE(CheckValueMatches("", "7a2d47572763c5b1"));
     EXPECT_FALSE(CheckValueMatches("x", "7A2D47572763C5B1"));
     EXPECT_FALSE(CheckValueMatches("", ""));
+}
+
+TEST(MachineCredentialTest, TakesOnlyUppercaseHexCredentialsOfUppercaseAddresses) {
+    EXPECT_EQ(ParseMachineCredential(DesEncryptToHex(R"({"mac":"00155D0A1B2C"})")), "00155D0A1B2C");
+    EXPECT_EQ(ParseMachineCredential(DesEncryptToHex(R"({"mac":""})")), "");
+    std::string lowercase = DesEncryptToHex(R"({"mac":"00155D0A1B2C"})");
+    for (auto& c : lowercase)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::string refused[] = {
+        lowercase,
+        DesEncryptToHex(R"({"mac":"00155d0a1b2c"})"),
+        DesEncryptToHex(R"({"mac":"00155D0A1B2"})"),
+        DesEncryptToHex(R"({"mac":"00155D0A1B2C","ip":"10.0.0.1"})"),
+        DesEncryptToHex(R"({"mac":1})"),
+        DesEncryptToHex(std::string(200000, '[')),
+        "",
+    };
+    for (const auto& credential : refused)
+        EXPECT_EQ(ParseMachineCredential(credential), std::nullopt) << credential.substr(0, 64);
 }
 
 TEST(BuildPipelineTest, StatesAdvanceOnePerStepAndStopAtTheEnd) {

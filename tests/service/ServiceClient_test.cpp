@@ -214,17 +214,17 @@ TEST_F(ServiceClientTest, StorageCredentialsAreTemporaryKeysWithAToken) {
 
 TEST_F(ServiceClientTest, RegisteredPackageIsListedWithItsExactName) {
     const std::string name = "星海 \"夜间\" build\\7 & +";
-    ASSERT_EQ(demo.client.RegisterPackage(1003, name, "0123456789ABCDEF0123456789ABCDEF", 42,
-                                          "1003/app/1003_x.zip", token),
+    const std::string md5 = server.StorePackageFile(1003, std::string((1 << 20) + 3, 'z'));
+    ASSERT_EQ(demo.client.RegisterPackage(1003, name, md5, 1, "1003/app/1003_x.zip", token),
               ResponseResult::Succeeded);
-    EXPECT_EQ(demo.client.RegisterPackage(1003, name, "not-a-digest", 42, "", token),
+    EXPECT_EQ(demo.client.RegisterPackage(1003, name, "not-a-digest", 1, "", token),
               ResponseResult::Rejected);
     PackageList packages;
     ASSERT_EQ(demo.client.GetPackageList(1003, token, packages), ResponseResult::Succeeded);
     ASSERT_EQ(packages.size(), 2u);
     EXPECT_EQ(packages.front()->packageName, name);
-    EXPECT_EQ(packages.front()->size, 42);
-    EXPECT_EQ(packages.front()->md5, "0123456789ABCDEF0123456789ABCDEF");
+    EXPECT_EQ(packages.front()->size, 1);
+    EXPECT_EQ(packages.front()->md5, md5);
     EXPECT_EQ(packages.front()->torrentFileName, "1003/app/1003_x.zip");
 }
 
@@ -233,10 +233,10 @@ TEST_F(ServiceClientTest, ALostAnswerNeverRegistersOrCreatesTwice) {
     ServiceEndpoints endpoints = EndpointsOf(server.PlatformUrl());
     endpoints.limits.transferTimeout = 1s;
     ServiceClient client(endpoints);
-    const std::string md5 = "0123456789ABCDEF0123456789ABCDEF";
+    const std::string md5 = server.StorePackageFile(1004, "late answer");
 
     server.SetPlatformFaults(R"({"late": {"seconds": 3, "path": "/BoxExtension/Package"}})");
-    EXPECT_EQ(client.RegisterPackage(1004, "late answer", md5, 5, "", token),
+    EXPECT_EQ(client.RegisterPackage(1004, "late answer", md5, 0, "", token),
               ResponseResult::Succeeded);
     PackageList packages;
     ASSERT_EQ(demo.client.GetPackageList(1004, token, packages), ResponseResult::Succeeded);
@@ -251,6 +251,30 @@ TEST_F(ServiceClientTest, ALostAnswerNeverRegistersOrCreatesTwice) {
     std::string next;
     EXPECT_EQ(demo.client.GetVersionName(1001, 0, next), ResponseResult::Succeeded);
     EXPECT_EQ(next, "1.0.3");  // one version more, not two
+}
+
+// Only a package whose file is stored, with the size registered (in MiB), is taken.
+TEST_F(ServiceClientTest, RegistrationNeedsTheStoredFileOfThatSize) {
+    const std::string md5 = server.StorePackageFile(1003, std::string(5000, 'f'));
+    EXPECT_EQ(demo.client.RegisterPackage(1003, "no file", std::string(32, 'A'), 0, "", token),
+              ResponseResult::Rejected);
+    EXPECT_EQ(demo.client.RegisterPackage(1003, "wrong size", md5, 1, "", token),
+              ResponseResult::Rejected);
+    EXPECT_EQ(demo.client.RegisterPackage(1004, "other game", md5, 0, "", token),
+              ResponseResult::Rejected);
+    EXPECT_EQ(demo.client.RegisterPackage(1003, "right", md5, 0, "", token),
+              ResponseResult::Succeeded);
+}
+
+// The form body of 1,000 CJK characters is near 9 KiB, above what a stock form reader takes.
+TEST_F(ServiceClientTest, VersionDescriptionOfAThousandCjkCharactersIsTaken) {
+    std::string description;
+    for (int i = 0; i < 1000; ++i)
+        description += "版";
+    VersionInformation created;
+    ASSERT_EQ(demo.client.AddVersion(1001, 5001, 2, description, token, created),
+              ResponseResult::Succeeded);
+    EXPECT_EQ(created.description, description);
 }
 
 TEST_F(ServiceClientTest, ConcurrentRequestsDoNotWaitForOrDisturbEachOther) {
@@ -271,11 +295,16 @@ TEST_F(ServiceClientTest, ConcurrentRequestsDoNotWaitForOrDisturbEachOther) {
 }
 
 // Registers a package on a stand-in with a fast build and returns the states it went through.
-std::vector<std::int32_t> WatchBuild(const std::vector<std::string>& serverArguments) {
+// Its stored file is the one registered, or another one of the same size under its key.
+enum class PackageFile { AsRegistered, Different };
+std::vector<std::int32_t> WatchBuild(const std::vector<std::string>& serverArguments,
+                                     PackageFile file = PackageFile::AsRegistered) {
     DevServerProcess server(serverArguments);
     SignedInClient demo{server, "demo", kDemoCredential};
-    EXPECT_EQ(demo.client.RegisterPackage(1004, "fast build", "0123456789ABCDEF0123456789ABCDEF", 1,
-                                          "", demo.session.userId),
+    const std::string md5 = server.StorePackageFile(1004, "fast build");
+    if (file == PackageFile::Different)
+        server.StoreObject("1004/app/1004_" + md5 + ".zip", "slow build");
+    EXPECT_EQ(demo.client.RegisterPackage(1004, "fast build", md5, 0, "", demo.session.userId),
               ResponseResult::Succeeded);
     std::vector<std::int32_t> states;
     const auto deadline = std::chrono::steady_clock::now() + 10s;
@@ -305,6 +334,13 @@ TEST(ServiceClientBuildTest, RegisteredPackageBuildsThroughItsStates) {
 
 TEST(ServiceClientBuildTest, FailingBuildEndsInAFailureState) {
     const auto states = WatchBuild({"--build-step-seconds", "0.15", "--fail-builds"});
+    ASSERT_FALSE(states.empty());
+    EXPECT_EQ(states.back(), 102);
+}
+
+// The build reads the stored file: one whose MD5 is not the registered digest fails.
+TEST(ServiceClientBuildTest, BuildOfAFileThatIsNotTheRegisteredOneFails) {
+    const auto states = WatchBuild({"--build-step-seconds", "0.15"}, PackageFile::Different);
     ASSERT_FALSE(states.empty());
     EXPECT_EQ(states.back(), 102);
 }

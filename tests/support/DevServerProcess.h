@@ -1,6 +1,7 @@
 #pragma once
 
 #include <sys/types.h>
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -35,6 +36,13 @@ public:
     void SetPlatformFaults(const std::string& json) const;
     void ClearPlatformFaults() const;
 
+    // Stores `bytes` as the object `key` of the platform's bucket, signed with a long-term key
+    // the server is started with for this; throws when the store refuses.
+    void StoreObject(const std::string& key, const std::string& bytes) const;
+    // Stores `bytes` as the file of a package of game `gameId`, under the key an upload gives
+    // it, and returns its MD5 as 32 uppercase hex digits: the digest to register it with.
+    std::string StorePackageFile(std::int32_t gameId, const std::string& bytes) const;
+
 private:
     pid_t pid_ = -1;
     std::filesystem::path dataDirectory_;
@@ -42,6 +50,10 @@ private:
     std::string storageEndpoint_;
     std::string caFile_;
 };
+
+// Sends `request` byte for byte over a new connection to `hostAndPort` ("127.0.0.1:P") and
+// returns what comes back until the server closes the connection (at most 5 s).
+std::string ExchangeRaw(const std::string& hostAndPort, const std::string& request);
 
 // One server shared by all tests of a binary, started on first use.
 DevServerProcess& SharedDevServer();

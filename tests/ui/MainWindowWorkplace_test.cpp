@@ -225,9 +225,10 @@ TEST_F(MainWindowWorkplaceTest, ThePeriodicRefreshUpdatesStateLabelsOnly) {
             ->setText(QStringLiteral("stale"));
     }
     // A package registered elsewhere does not appear: the refresh adds no rows.
-    ASSERT_EQ(client_->RegisterPackage(1001, "from-elsewhere", std::string(32, 'A'), 1, "",
-                                       client_->Session().userId),
-              service::ResponseResult::Succeeded);
+    const std::string md5 = server_.StorePackageFile(1001, "from elsewhere");
+    ASSERT_EQ(
+        client_->RegisterPackage(1001, "from-elsewhere", md5, 0, "", client_->Session().userId),
+        service::ResponseResult::Succeeded);
     const QStringList rowsBefore = RowIds(PackageList());
 
     // While an upload window exists the tick does nothing.

@@ -158,6 +158,7 @@ int main(int argc, char** argv) {
                                              .contentMd5ETags = !etagsFromCrc64,
                                              .keepBodyBytes = !discardBodies,
                                              .listPartsPageSize = listPartsPageSize});
+    platform.ConnectObjectStore(&storage.Objects());
     platform.Register(platformServer);
     storage.Register(storageServer);
 
@@ -179,5 +180,6 @@ int main(int argc, char** argv) {
     platformServer.listen_after_bind();
     storageServer.stop();
     storageThread.join();
+    platform.ConnectObjectStore(nullptr);
     return 0;
 }

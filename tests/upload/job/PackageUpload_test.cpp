@@ -155,6 +155,43 @@ TEST_F(PackageUploadTest, StartUploadsWithTemporaryKeysAndReportsProgress) {
     }
 }
 
+// The store judges the keys the platform issued: those of another game, of another token or
+// past their hour of life do not store a package.
+TEST_F(PackageUploadTest, KeysTheStoreRefusesEndTheUploadWithTheirCode) {
+    const struct {
+        const char* what;
+        std::int32_t keysForGame;
+        std::string faults;  // "{key}" stands for the key id
+        const char* code;
+        FailureIndex index;
+    } cases[] = {
+        {"another game's keys", 1002, "", "AccessDenied", FailureIndex::AccessDenied},
+        {"refused key", kDemoGame, R"({"refuseKeys":["{key}"]})", "InvalidAccessKeyId",
+         FailureIndex::UnknownKey},
+        {"expired key", kDemoGame, R"({"clockSkewSeconds":7200})", "SecurityTokenExpired",
+         FailureIndex::Interrupted},
+    };
+    std::uint32_t seed = 20;
+    for (const auto& c : cases) {
+        bed_->ClearFaults();
+        auto observer = std::make_shared<RecordingObserver>();
+        PackageUpload upload(Package(3 * 102400, ++seed), observer, SmallParts());
+        ASSERT_FALSE(upload.Prepare());
+        StorageCredentialsFetch keys = FetchStorageCredentials(*service_, c.keysForGame, token_);
+        ASSERT_EQ(keys.result, service::ResponseResult::Succeeded) << c.what;
+        std::string faults = c.faults;
+        if (const auto at = faults.find("{key}"); at != std::string::npos)
+            faults.replace(at, 5, keys.credentials.accessKeyId);
+        if (!faults.empty())
+            bed_->InjectFaults(faults);
+        upload.SetCredentials(keys.credentials);
+        const UploadJobResult result = upload.RunUploadJob();
+        ASSERT_FALSE(result) << c.what;
+        EXPECT_EQ(result.GetError().code, c.code) << c.what;
+        EXPECT_EQ(result.GetError().index, c.index) << c.what;
+    }
+}
+
 TEST_F(PackageUploadTest, RetryAfterAFailureResumesTheSameUpload) {
     auto observer = std::make_shared<RecordingObserver>();
     PackageUpload upload(Package(12 * 102400, 2), observer, SmallParts());

@@ -13,6 +13,10 @@ struct IssuedKey {
     std::string accessKeySecret;
     std::string securityToken;   // empty for a long-term key
     std::int64_t expiresAt = 0;  // seconds since 1970; 0 = never
+    // Where the key works: only in `bucket` (any bucket when empty) and only on object keys that
+    // begin with `keyPrefix`.
+    std::string bucket;
+    std::string keyPrefix;
 };
 
 // Where the storage service looks keys up. Implementations are thread-safe.

@@ -1,4 +1,6 @@
 set(ORLO_DEVSERVER_COMMON_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/AdminAccess.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MessageFraming.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/RequestSocket.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TlsCertificates.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TlsFiles.cpp)

@@ -1,5 +1,6 @@
 #include "platform/Catalogue.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace orlo::devserver {
@@ -58,6 +59,9 @@ constexpr const char* kPackageColumns =
 constexpr const char* kVersionColumns =
     "v.id, v.game_id, v.package_id, p.size, v.branch, v.name, v.description, v.created_at, "
     "v.is_current";
+
+// A build waiting for the check of its file has synchronised no further than this.
+constexpr std::int32_t kLastStateBeforeFileCheck = 1;
 
 double Now() {
     using namespace std::chrono;
@@ -202,6 +206,8 @@ Package Catalogue::ReadPackage(SqliteStatement& row, double now) const {
     } else {
         const auto outcome = row.Int64(8) ? BuildOutcome::Failure : BuildOutcome::Success;
         package.state = pipeline_.StateAfter(now - row.Double(6), outcome);
+        if (awaitingFileCheck_.contains(package.id))
+            package.state = std::min(package.state, kLastStateBeforeFileCheck);
     }
     return package;
 }
@@ -225,6 +231,8 @@ Package Catalogue::AddPackage(const NewPackage& package, std::int64_t uploadedAt
         insert.BindNull(7);
     }
     insert.Run();
+    if (package.awaitsFileCheck)
+        awaitingFileCheck_.insert(static_cast<std::int32_t>(database_.LastInsertId()));
     auto query =
         database_.Prepare(std::string("SELECT ") + kPackageColumns + " FROM packages WHERE id = ?");
     query.Bind(1, database_.LastInsertId());
@@ -269,6 +277,16 @@ PackageDeletion Catalogue::DeletePackage(std::int32_t gameId, std::int32_t packa
         return PackageDeletion::NotFound;
     transaction.Commit();
     return PackageDeletion::Deleted;
+}
+
+void Catalogue::FinishFileCheck(std::int32_t packageId, bool fileMatches) {
+    std::lock_guard lock(mutex_);
+    if (!fileMatches) {
+        database_.Prepare("UPDATE packages SET build_fails = 1 WHERE id = ?")
+            .Bind(1, std::int64_t{packageId})
+            .Run();
+    }
+    awaitingFileCheck_.erase(packageId);
 }
 
 int Catalogue::VersionNumber(std::int32_t gameId, std::int32_t branch) {
@@ -361,12 +379,17 @@ void Catalogue::StoreKey(const IssuedKey& key, std::int64_t accountId, std::int3
 std::optional<IssuedKey> Catalogue::FindKey(const std::string& accessKeyId) {
     std::lock_guard lock(mutex_);
     auto query = database_.Prepare(
-        "SELECT access_key_id, access_key_secret, security_token, expires_at FROM storage_keys "
-        "WHERE access_key_id = ?");
+        "SELECT access_key_id, access_key_secret, security_token, expires_at, game_id "
+        "FROM storage_keys WHERE access_key_id = ?");
     query.Bind(1, accessKeyId);
     if (!query.Step())
         return std::nullopt;
-    return IssuedKey{query.Text(0), query.Text(1), query.Text(2), query.Int64(3)};
+    return IssuedKey{.accessKeyId = query.Text(0),
+                     .accessKeySecret = query.Text(1),
+                     .securityToken = query.Text(2),
+                     .expiresAt = query.Int64(3),
+                     .bucket = {},
+                     .keyPrefix = std::to_string(query.Int64(4)) + "/"};
 }
 
 }  // namespace orlo::devserver

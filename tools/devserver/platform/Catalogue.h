@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -67,6 +68,8 @@ struct NewPackage {
     std::string torrentFileName;
     std::optional<std::int32_t> fixedState;
     BuildOutcome outcome = BuildOutcome::Success;
+    // The build waits (at most state 1) until FinishFileCheck.
+    bool awaitsFileCheck = false;
 };
 
 enum class PackageDeletion { Deleted, NotFound, InUse };
@@ -99,6 +102,9 @@ public:
     std::optional<Package> FindPackage(std::int32_t id);
     std::vector<Package> PackagesOf(std::int32_t gameId);  // newest first
     PackageDeletion DeletePackage(std::int32_t gameId, std::int32_t packageId);
+    // Lets a package's build go on after the check of its file; a file that is not the one
+    // registered makes the build fail. Checks pending at a restart are forgotten.
+    void FinishFileCheck(std::int32_t packageId, bool fileMatches);
 
     std::string NextVersionName(std::int32_t gameId, std::int32_t branch);
     // The new version becomes the current one of its branch.
@@ -108,6 +114,7 @@ public:
     void DeleteVersion(std::int32_t id);
 
     void StoreKey(const IssuedKey& key, std::int64_t accountId, std::int32_t gameId);
+    // The key with the key prefix of its game, "<gameId>/"; its bucket is left to the caller.
     std::optional<IssuedKey> FindKey(const std::string& accessKeyId);
 
 private:
@@ -118,6 +125,7 @@ private:
     std::mutex mutex_;
     SqliteDatabase database_;
     BuildPipeline pipeline_;
+    std::set<std::int32_t> awaitingFileCheck_;  // guarded by mutex_
 };
 
 }  // namespace orlo::devserver

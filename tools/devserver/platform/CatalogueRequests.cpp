@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "common/PlatformBucket.h"
 #include "platform/DeveloperAccess.h"
 
 namespace orlo::devserver {
@@ -10,6 +11,7 @@ namespace {
 
 constexpr std::size_t kMaxPackageNameCharacters = 64;
 constexpr std::size_t kMaxDescriptionCharacters = 2000;
+constexpr std::uint64_t kBytesPerMiB = 1 << 20;
 
 void WriteText(JsonWriter& writer, const char* name, const std::string& value) {
     writer.Key(name);
@@ -186,7 +188,7 @@ ServiceAnswer HandleDeletePackage(Catalogue& catalogue, const RequestJson& reque
 }
 
 ServiceAnswer HandleRegisterPackage(Catalogue& catalogue, const RequestJson& request,
-                                    BuildOutcome outcome) {
+                                    BuildOutcome outcome, const PackageFiles* files) {
     return WithGame(catalogue, request, "token", [&](const Game& game) {
         const auto name = request.Text("name");
         const auto md5 = request.Text("md5");
@@ -203,8 +205,24 @@ ServiceAnswer HandleRegisterPackage(Catalogue& catalogue, const RequestJson& req
             return Refuse(kInvalidValue, "MD5 无效");
         if (*size < 0)
             return Refuse(kInvalidValue, "大小无效");
-        const Package package = catalogue.AddPackage(
-            {game.id, *name, *md5, *size, *torrentFileName, std::nullopt, outcome});
+        if (!files)
+            return Refuse(kInternalError, "服务内部错误");
+        const std::string id = std::to_string(game.id);
+        const auto file =
+            files->objects.FindPackageObject(kPlatformBucket, id + "/app/" + id + "_" + *md5);
+        if (!file)
+            return Refuse(kNoPackageFile, "程序包文件不存在");
+        if (file->size / kBytesPerMiB != static_cast<std::uint64_t>(*size))
+            return Refuse(kPackageFileMismatch, "程序包大小与文件不符");
+        const Package package = catalogue.AddPackage({.gameId = game.id,
+                                                      .name = *name,
+                                                      .md5 = *md5,
+                                                      .size = *size,
+                                                      .torrentFileName = *torrentFileName,
+                                                      .fixedState = std::nullopt,
+                                                      .outcome = outcome,
+                                                      .awaitsFileCheck = true});
+        files->checks.Check(package.id, kPlatformBucket, file->key, *md5);
         return Succeed([&](JsonWriter& writer) { WritePackage(writer, package); });
     });
 }

@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "common/PackageObjects.h"
 #include "platform/Catalogue.h"
+#include "platform/PackageFileChecks.h"
 #include "platform/RequestEnvelope.h"
 #include "platform/ServiceAnswer.h"
 
@@ -22,9 +24,17 @@ ServiceAnswer HandleAddVersion(Catalogue& catalogue, const RequestJson& request)
 ServiceAnswer HandleDeleteVersion(Catalogue& catalogue, const RequestJson& request);
 // "/BoxExtension/packaged": refused while a version uses the package.
 ServiceAnswer HandleDeletePackage(Catalogue& catalogue, const RequestJson& request);
-// "/BoxExtension/Package": registers an uploaded package and starts its simulated build.
+// Where registration looks for the file of a package and has it checked.
+struct PackageFiles {
+    PackageObjects& objects;
+    PackageFileChecks& checks;
+};
+// "/BoxExtension/Package": registers an uploaded package and starts its simulated build. The
+// file must be stored, as "<gameId>/app/<gameId>_<md5>" and a four-character extension in the
+// platform's bucket, with the registered size in MiB; the build checks its MD5. Without `files`
+// (no object store) nothing can be registered.
 ServiceAnswer HandleRegisterPackage(Catalogue& catalogue, const RequestJson& request,
-                                    BuildOutcome outcome);
+                                    BuildOutcome outcome, const PackageFiles* files);
 // "/Box/GameInfo": name and icon address of any game; `publicUrl` is this service's address.
 ServiceAnswer HandleGameInfo(Catalogue& catalogue, const RequestJson& request,
                              const std::string& publicUrl);

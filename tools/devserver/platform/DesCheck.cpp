@@ -50,10 +50,7 @@ std::optional<std::string> DesDecryptFromHex(std::string_view hex) {
 }
 
 bool CheckValueMatches(std::string_view text, std::string_view checkValue) {
-    std::string upper(checkValue);
-    std::transform(upper.begin(), upper.end(), upper.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
-    return !upper.empty() && upper == DesEncryptToHex(text);
+    return !checkValue.empty() && checkValue == DesEncryptToHex(text);
 }
 
 }  // namespace orlo::devserver

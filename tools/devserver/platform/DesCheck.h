@@ -15,7 +15,8 @@ std::string DesEncryptToHex(std::string_view text);
 // padding is wrong.
 std::optional<std::string> DesDecryptFromHex(std::string_view hex);
 
-// Whether `checkValue` (hex, any case) is the check value of `text`.
+// Whether `checkValue` is the check value of `text`, byte for byte: uppercase hex, as clients
+// write it.
 bool CheckValueMatches(std::string_view text, std::string_view checkValue);
 
 }  // namespace orlo::devserver

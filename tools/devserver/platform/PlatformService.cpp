@@ -2,9 +2,11 @@
 
 #include <cstdio>
 #include <functional>
+#include <optional>
 #include <thread>
 
 #include "common/AdminAccess.h"
+#include "common/MessageFraming.h"
 
 #include "platform/Catalogue.h"
 #include "platform/CatalogueRequests.h"
@@ -51,12 +53,32 @@ struct PlatformService::Impl {
             SeedDemoCatalogue(catalogue);
     }
 
+    // The body is read here, not by httplib: httplib refuses form bodies above its compiled
+    // limit of a few KiB with a bare 413, far below what a version description may take.
     void Route(httplib::Server& server, const char* path, EnvelopeKind kind,
                RequestHandler handle) {
-        server.Post(path, [this, kind, handle = std::move(handle)](const httplib::Request& request,
-                                                                   httplib::Response& response) {
+        server.Post(path, [this, kind, handle = std::move(handle)](
+                              const httplib::Request& request, httplib::Response& response,
+                              const httplib::ContentReader& reader) {
+            if (HasConflictingFraming(request)) {
+                response.status = 400;
+                CloseAfterAnswer(response);
+                return;
+            }
+            std::string body;
+            const bool whole = reader([&body](const char* data, std::size_t length) {
+                if (length > kMaxRequestBody - body.size())
+                    return false;
+                body.append(data, length);
+                return true;
+            });
+            if (!whole) {
+                response.status = 413;
+                CloseAfterAnswer(response);
+                return;
+            }
             WithFaults(request, response, [&] {
-                const ServiceAnswer answer = Answer(request.body, kind, handle);
+                const ServiceAnswer answer = Answer(body, kind, handle);
                 response.set_header(kResultCodeHeader, std::to_string(answer.resultCode));
                 response.set_content(answer.body, "application/json; charset=utf-8");
             });
@@ -99,6 +121,9 @@ struct PlatformService::Impl {
     PlatformFaults faults;
     Catalogue catalogue;
     IssuedKeyAuthority keys;
+    // Set while an object store is connected.
+    std::unique_ptr<PackageFileChecks> checks;
+    std::optional<PackageFiles> files;
 };
 
 PlatformService::PlatformService(PlatformOptions options)
@@ -108,6 +133,16 @@ PlatformService::~PlatformService() = default;
 
 KeyAuthority& PlatformService::Keys() {
     return impl_->keys;
+}
+
+void PlatformService::ConnectObjectStore(PackageObjects* objects) {
+    Impl& impl = *impl_;
+    impl.files.reset();
+    impl.checks.reset();
+    if (objects) {
+        impl.checks = std::make_unique<PackageFileChecks>(impl.catalogue, *objects);
+        impl.files.emplace(PackageFiles{*objects, *impl.checks});
+    }
 }
 
 void PlatformService::Register(httplib::Server& server) {
@@ -136,8 +171,9 @@ void PlatformService::Register(httplib::Server& server) {
     impl.Route(server, "/BoxExtension/packaged", EnvelopeKind::Checked,
                [&catalogue](const RequestJson& r) { return HandleDeletePackage(catalogue, r); });
     impl.Route(server, "/BoxExtension/Package", EnvelopeKind::Checked,
-               [&catalogue, outcome](const RequestJson& r) {
-                   return HandleRegisterPackage(catalogue, r, outcome);
+               [&impl, outcome](const RequestJson& r) {
+                   return HandleRegisterPackage(impl.catalogue, r, outcome,
+                                                impl.files ? &*impl.files : nullptr);
                });
     impl.Route(server, "/CloudOss/GameSts", EnvelopeKind::Checked,
                [&catalogue, grant](const RequestJson& r) {
@@ -167,14 +203,17 @@ void PlatformService::Register(httplib::Server& server) {
         response.set_content(PasswordResetPage(), "text/html; charset=utf-8");
     });
 
-    if (impl.options.logRequests) {
-        server.set_logger([](const httplib::Request& request, const httplib::Response& response) {
-            const std::string resultCode = response.get_header_value(kResultCodeHeader);
-            std::fprintf(stderr, "platform %s %s %s -> %d%s%s\n", request.remote_addr.c_str(),
-                         request.method.c_str(), request.path.c_str(), response.status,
-                         resultCode.empty() ? "" : " resultCode=", resultCode.c_str());
+    const bool logRequests = impl.options.logRequests;
+    server.set_logger(
+        [logRequests](const httplib::Request& request, const httplib::Response& response) {
+            if (logRequests) {
+                const std::string resultCode = response.get_header_value(kResultCodeHeader);
+                std::fprintf(stderr, "platform %s %s %s -> %d%s%s\n", request.remote_addr.c_str(),
+                             request.method.c_str(), request.path.c_str(), response.status,
+                             resultCode.empty() ? "" : " resultCode=", resultCode.c_str());
+            }
+            EndMarkedConnection(request, response);
         });
-    }
 }
 
 }  // namespace orlo::devserver

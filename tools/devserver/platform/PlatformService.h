@@ -7,6 +7,7 @@
 #include <httplib.h>
 
 #include "common/KeyAuthority.h"
+#include "common/PackageObjects.h"
 
 namespace orlo::devserver {
 
@@ -29,6 +30,9 @@ public:
     void Register(httplib::Server& server);
     // Temporary storage keys issued by the credentials call.
     KeyAuthority& Keys();
+    // The object store whose files packages are registered with (none: registration is
+    // refused). Not while serving; disconnect (null) before the store goes away.
+    void ConnectObjectStore(PackageObjects* objects);
 
 private:
     struct Impl;

@@ -65,8 +65,9 @@ std::variant<RequestJson, ServiceAnswer> OpenEnvelope(std::string_view body, Env
     }
 
     rapidjson::Document document;
-    document.Parse<rapidjson::kParseValidateEncodingFlag>(json->decodedValue.c_str(),
-                                                          json->decodedValue.size());
+    // Nesting costs heap, not stack: a body of a million "[" is malformed, not a crash.
+    document.Parse<rapidjson::kParseValidateEncodingFlag | rapidjson::kParseIterativeFlag>(
+        json->decodedValue.c_str(), json->decodedValue.size());
     if (document.HasParseError() || !document.IsObject())
         return Malformed("JSON");
     return RequestJson(std::move(document));

@@ -20,6 +20,8 @@ enum ResultCode : int {
     kInvalidValue = 16,
     kPackageNotBuilt = 17,
     kNoSuchGame = 18,
+    kNoPackageFile = 19,
+    kPackageFileMismatch = 20,
     kInternalError = 500,
 };
 

@@ -1,37 +1,12 @@
 #include "platform/SignInRequest.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include "platform/DesCheck.h"
+#include "platform/MachineCredential.h"
 
 namespace orlo::devserver {
 namespace {
 
 constexpr std::int32_t kSignInCode = 10001;
-
-// The adapter address inside a machine credential; empty addresses are allowed (a machine
-// without a physical adapter), anything but hex digits is not.
-std::optional<std::string> MachineAddressOf(const std::string& credential) {
-    const auto plain = DesDecryptFromHex(credential);
-    if (!plain)
-        return std::nullopt;
-    rapidjson::Document document;
-    document.Parse(plain->c_str(), plain->size());
-    if (document.HasParseError() || !document.IsObject() || document.MemberCount() != 1) {
-        return std::nullopt;
-    }
-    const auto mac = document.FindMember("mac");
-    if (mac == document.MemberEnd() || !mac->value.IsString())
-        return std::nullopt;
-    std::string address(mac->value.GetString(), mac->value.GetStringLength());
-    const bool isHex = std::all_of(address.begin(), address.end(), [](char c) {
-        return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-    });
-    if (!isHex || address.size() % 2 != 0 || address.size() > 64)
-        return std::nullopt;
-    return address;
-}
 
 void WriteText(JsonWriter& writer, const char* name, const std::string& value) {
     writer.Key(name);
@@ -52,7 +27,7 @@ ServiceAnswer HandleSignIn(Catalogue& catalogue, const RequestJson& request) {
     if (!userName || !password || !machineCredential) {
         return Refuse(kMalformedRequest, "请求格式错误: UserName, Pwd, Mac");
     }
-    const auto machineAddress = MachineAddressOf(*machineCredential);
+    const auto machineAddress = ParseMachineCredential(*machineCredential);
     if (!machineAddress)
         return Refuse(kInvalidMachineCredential, "设备标识无效");
 

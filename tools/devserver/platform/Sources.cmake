@@ -7,6 +7,8 @@ set(ORLO_DEVSERVER_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/DeveloperAccess.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FormBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconRenderer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MachineCredential.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PackageFileChecks.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PasswordDigest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlatformFaults.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PlatformService.cpp

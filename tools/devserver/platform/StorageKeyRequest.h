@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "common/PlatformBucket.h"
 #include "platform/Catalogue.h"
 #include "platform/RequestEnvelope.h"
 #include "platform/ServiceAnswer.h"
@@ -11,7 +12,7 @@ namespace orlo::devserver {
 // Where issued keys may be used.
 struct StorageGrant {
     std::string endpoint;  // host:port of the storage service
-    std::string bucket = "bucket-qv-game";
+    std::string bucket = kPlatformBucket;
     std::int64_t lifetimeSeconds = 3600;
 };
 

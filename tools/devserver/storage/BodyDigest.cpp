@@ -27,6 +27,12 @@ std::string BodyDigest::FinishMd5() {
     return std::string(reinterpret_cast<const char*>(digest), length);
 }
 
+std::string Md5Of(const std::string& bytes) {
+    BodyDigest digest(true);
+    digest.Update(bytes.data(), bytes.size());
+    return digest.FinishMd5();
+}
+
 std::string UpperHex(const std::string& bytes) {
     static constexpr char kDigits[] = "0123456789ABCDEF";
     std::string hex;

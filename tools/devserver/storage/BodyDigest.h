@@ -30,6 +30,8 @@ private:
     std::uint64_t size_ = 0;
 };
 
+// The raw 16-byte MD5 of `bytes`.
+std::string Md5Of(const std::string& bytes);
 std::string UpperHex(const std::string& bytes);
 std::string Base64(const std::string& bytes);
 

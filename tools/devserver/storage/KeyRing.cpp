@@ -7,7 +7,9 @@ std::optional<IssuedKey> KeyRing::Find(const std::string& accessKeyId) const {
         return IssuedKey{.accessKeyId = accessKeyId,
                          .accessKeySecret = found->second,
                          .securityToken = {},
-                         .expiresAt = 0};
+                         .expiresAt = 0,
+                         .bucket = {},
+                         .keyPrefix = {}};
     }
     return temporaryKeys_.FindKey(accessKeyId);
 }

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <sstream>
 
-#include <tinyxml2.h>
-
+#include "storage/BodyDigest.h"
+#include "storage/CompleteUploadBody.h"
 #include "storage/ErrorDocument.h"
 #include "storage/HttpDate.h"
 #include "storage/ObjectOperations.h"
@@ -92,7 +92,7 @@ void UploadPart(StorageContext& context, StorageExchange& exchange) {
     const auto upload = FindUploadOrFail(context, exchange);
     if (!upload)
         return;
-    IncomingBody body(context.store.TemporaryDirectory(), context.bodies);
+    IncomingBody body(context.store.TemporaryDirectory(), BodyOptionsFor(context, exchange));
     if (!ReceiveBody(context, exchange, body, "The part could not be stored."))
         return;
     const auto part = context.store.PutPart(*upload, *partNumber, body, exchange.now);
@@ -161,33 +161,18 @@ void CompleteMultipartUpload(StorageContext& context, StorageExchange& exchange)
     } else {
         document = exchange.request.body;
     }
-    tinyxml2::XMLDocument xml;
-    const tinyxml2::XMLElement* root = nullptr;
-    if (!tooLarge && xml.Parse(document.data(), document.size()) == tinyxml2::XML_SUCCESS) {
-        root = xml.RootElement();
-    }
-    if (!root || std::string_view(root->Name()) != "CompleteMultipartUpload") {
+    if (tooLarge) {
         exchange.Fail(400, "MalformedXML", "The XML you provided was not well-formed.");
         return;
     }
-    std::vector<ObjectStore::PartChoice> choices;
-    for (const auto* part = root->FirstChildElement("Part"); part;
-         part = part->NextSiblingElement("Part")) {
-        const auto* number = part->FirstChildElement("PartNumber");
-        const auto* eTag = part->FirstChildElement("ETag");
-        int value = 0;
-        if (!number || number->QueryIntText(&value) != tinyxml2::XML_SUCCESS || !eTag) {
-            exchange.Fail(400, "MalformedXML", "The XML you provided was not well-formed.");
-            return;
-        }
-        std::string tag = eTag->GetText() ? eTag->GetText() : "";
-        while (!tag.empty() && tag.front() == '"')
-            tag.erase(tag.begin());
-        while (!tag.empty() && tag.back() == '"')
-            tag.pop_back();
-        choices.push_back({value, tag});
+    if (!CheckContentMd5(exchange, Md5Of(document)))
+        return;
+    const auto choices = ParseCompleteUploadBody(document);
+    if (!choices) {
+        exchange.Fail(400, "MalformedXML", "The XML you provided was not well-formed.");
+        return;
     }
-    auto completed = context.store.Complete(*upload, choices, context.minPartBytes, exchange.now);
+    auto completed = context.store.Complete(*upload, *choices, context.minPartBytes, exchange.now);
     if (auto* refusal = std::get_if<ObjectStore::Refusal>(&completed)) {
         exchange.Fail(refusal->status, refusal->code, refusal->message);
         return;

@@ -21,7 +21,7 @@ void AnswerStoredBody(StorageContext& context, StorageExchange& exchange, const 
 }
 
 void PutObject(StorageContext& context, StorageExchange& exchange) {
-    IncomingBody body(context.store.TemporaryDirectory(), context.bodies);
+    IncomingBody body(context.store.TemporaryDirectory(), BodyOptionsFor(context, exchange));
     if (!ReceiveBody(context, exchange, body, "The body could not be stored."))
         return;
     const auto stored = context.store.PutObject(exchange.address.bucket, exchange.address.key, body,

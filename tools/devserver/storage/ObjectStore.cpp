@@ -211,8 +211,11 @@ std::string PartFileStem(int partNumber) {
 
 }  // namespace
 
-ObjectStore::ObjectStore(fs::path root) : root_(std::move(root)) {
+ObjectStore::ObjectStore(fs::path root, const std::vector<std::string>& buckets)
+    : root_(std::move(root)) {
     fs::create_directories(root_ / "buckets");
+    for (const std::string& bucket : buckets)
+        fs::create_directories(root_ / "buckets" / bucket / "objects");
     fs::create_directories(root_ / "uploads");
     fs::create_directories(TemporaryDirectory());
     // What a previous run moved aside but did not get to delete.
@@ -232,6 +235,10 @@ fs::path ObjectStore::UploadDirectory(const std::string& uploadId) const {
 }
 
 bool ObjectStore::BucketExists(const std::string& bucket) const {
+    if (bucket.empty() || bucket == "." || bucket == ".." ||
+        bucket.find('/') != std::string::npos) {
+        return false;
+    }
     std::error_code ignored;
     return fs::is_directory(root_ / "buckets" / bucket, ignored);
 }
@@ -251,6 +258,8 @@ std::optional<ObjectStore::StoredObject> ObjectStore::PutObject(
     const fs::path base = ObjectBase(bucket, key);
     object.segments.push_back({base.string() + ".data", object.size});
     std::lock_guard lock(mutex_);
+    if (!BucketExists(bucket))
+        return std::nullopt;
     fs::create_directories(base.parent_path());
     const auto previous = ReadObjectLocked(base);
     if (!body.MoveTo(object.segments[0].file))
@@ -282,6 +291,26 @@ std::optional<ObjectStore::StoredObject> ObjectStore::ReadObjectLocked(const fs:
     object.userMeta = ReadMeta(*document);
     object.segments = ReadSegments(*document, base);
     return object;
+}
+
+std::vector<ObjectStore::StoredObject> ObjectStore::FindObjectsByStem(
+    const std::string& bucket, const std::string& keyStem, std::size_t extraCharacters) const {
+    // Objects are filed by the digest of their key: a stem means a look at every record.
+    std::vector<StoredObject> found;
+    const fs::path folder = root_ / "buckets" / bucket / "objects";
+    std::lock_guard lock(mutex_);
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        if (entry.path().extension() != ".json")
+            continue;
+        const fs::path base = entry.path().parent_path() / entry.path().stem();
+        auto object = ReadObjectLocked(base);
+        if (object && object->key.size() == keyStem.size() + extraCharacters &&
+            object->key.starts_with(keyStem)) {
+            found.push_back(std::move(*object));
+        }
+    }
+    return found;
 }
 
 void ObjectStore::RemoveReplacedData(const std::optional<StoredObject>& previous,
@@ -326,7 +355,6 @@ ObjectStore::Upload ObjectStore::InitiateUpload(
                   .contentType = contentType,
                   .userMeta = userMeta};
     std::lock_guard lock(mutex_);
-    fs::create_directories(root_ / "buckets" / bucket);
     fs::create_directories(UploadDirectory(upload.uploadId));
     WriteFileAtomically(UploadDirectory(upload.uploadId) / "upload.json", UploadJson(upload));
     return upload;

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "common/PlatformBucket.h"
 #include "storage/DataReaper.h"
 #include "storage/IncomingBody.h"
 #include "storage/ObjectData.h"
@@ -61,16 +62,23 @@ public:
         std::string message;
     };
 
-    explicit ObjectStore(std::filesystem::path root);
+    // Makes the buckets that do not exist yet; nothing else ever makes one.
+    explicit ObjectStore(std::filesystem::path root,
+                         const std::vector<std::string>& buckets = {kPlatformBucket});
 
     std::filesystem::path TemporaryDirectory() const { return root_ / "tmp"; }
     bool BucketExists(const std::string& bucket) const;
 
+    // Null when the bucket does not exist or the object cannot be stored.
     std::optional<StoredObject> PutObject(const std::string& bucket, const std::string& key,
                                           IncomingBody& body, const std::string& contentType,
                                           const std::map<std::string, std::string>& userMeta,
                                           std::int64_t now);
     std::optional<StoredObject> FindObject(const std::string& bucket, const std::string& key) const;
+    // The objects of `bucket` whose keys are `keyStem` and `extraCharacters` more.
+    std::vector<StoredObject> FindObjectsByStem(const std::string& bucket,
+                                                const std::string& keyStem,
+                                                std::size_t extraCharacters) const;
     bool DeleteObject(const std::string& bucket, const std::string& key);
 
     Upload InitiateUpload(const std::string& bucket, const std::string& key,

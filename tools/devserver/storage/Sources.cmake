@@ -1,7 +1,10 @@
 set(ORLO_DEVSERVER_STORAGE_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/AuthorizationHeader.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BodyBufferPool.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BodyDigest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CompleteUploadBody.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ConnectionReset.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ContentMd5Header.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Crc64Combine.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DataReaper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ErrorDocument.cpp

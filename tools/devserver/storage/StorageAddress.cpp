@@ -22,8 +22,12 @@ bool IsPathStyleHost(const std::string& host) {
 }  // namespace
 
 StorageAddress AddressOf(const httplib::Request& request) {
-    const std::string host = HostWithoutPort(request.get_header_value("Host"));
-    std::string path = request.path.empty() ? "/" : request.path.substr(1);
+    return AddressOf(request.get_header_value("Host"), request.path);
+}
+
+StorageAddress AddressOf(const std::string& hostHeader, const std::string& decodedPath) {
+    const std::string host = HostWithoutPort(hostHeader);
+    const std::string path = decodedPath.empty() ? std::string() : decodedPath.substr(1);
     StorageAddress address;
     if (IsPathStyleHost(host)) {
         const auto slash = path.find('/');

@@ -15,6 +15,8 @@ struct StorageAddress {
 };
 
 StorageAddress AddressOf(const httplib::Request& request);
+// The same from the "Host" header and the percent-decoded path.
+StorageAddress AddressOf(const std::string& hostHeader, const std::string& decodedPath);
 
 // The resource a signature covers: "/" [bucket "/"] key.
 std::string CanonicalResourceOf(const StorageAddress& address);

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <thread>
 
+#include "common/MessageFraming.h"
 #include "storage/ConnectionReset.h"
+#include "storage/ContentMd5Header.h"
 #include "storage/ErrorDocument.h"
 
 namespace orlo::devserver {
@@ -66,7 +68,14 @@ bool ReceiveBody(StorageContext& context, StorageExchange& exchange, IncomingBod
         declaredBytes > context.maxObjectBytes) {
         exchange.Fail(400, "EntityTooLarge",
                       "Your proposed upload exceeds the maximum allowed size.");
-        exchange.response.set_header("Connection", "close");
+        // Refused unread: reading it to keep the connection would take as long as storing it.
+        exchange.bodyConsumed = true;
+        CloseAfterAnswer(exchange.response);
+        return false;
+    }
+    if (exchange.request.has_header("Content-MD5") &&
+        !IsContentMd5Form(exchange.request.get_header_value("Content-MD5"))) {
+        exchange.Fail(400, "InvalidDigest", "The Content-MD5 you specified is not valid.");
         return false;
     }
     switch (ReadBody(context, exchange, body)) {
@@ -76,7 +85,7 @@ bool ReceiveBody(StorageContext& context, StorageExchange& exchange, IncomingBod
             exchange.Fail(500, "InternalError", failureMessage);
             return false;
         case BodyReadResult::Complete:
-            return true;
+            return CheckContentMd5(exchange, body.Md5());
     }
     return false;
 }
@@ -87,6 +96,28 @@ bool ApplyAnswerFaults(StorageContext& context, StorageExchange& exchange) {
     if (context.faults.TakeResetAfterBytes(exchange.requestLine))
         exchange.connectionCut = ResetConnectionOf(exchange.request);
     return !exchange.connectionCut;
+}
+
+BodyOptions BodyOptionsFor(const StorageContext& context, const StorageExchange& exchange) {
+    BodyOptions options = context.bodies;
+    options.md5 = options.md5 || exchange.request.has_header("Content-MD5");
+    return options;
+}
+
+bool CheckContentMd5(StorageExchange& exchange, const std::string& md5) {
+    if (!exchange.request.has_header("Content-MD5"))
+        return true;
+    const std::string value = exchange.request.get_header_value("Content-MD5");
+    if (!IsContentMd5Form(value)) {
+        exchange.Fail(400, "InvalidDigest", "The Content-MD5 you specified is not valid.");
+        return false;
+    }
+    if (!ContentMd5Matches(value, md5)) {
+        exchange.Fail(400, "InvalidDigest",
+                      "The Content-MD5 you specified did not match what was received.");
+        return false;
+    }
+    return true;
 }
 
 void DrainBody(StorageExchange& exchange) {

@@ -8,6 +8,8 @@
 #include <openssl/rand.h>
 
 #include "common/AdminAccess.h"
+#include "common/MessageFraming.h"
+#include "storage/AuthorizationHeader.h"
 #include "storage/BodyDigest.h"
 #include "storage/ConnectionReset.h"
 #include "storage/ErrorDocument.h"
@@ -15,6 +17,7 @@
 #include "storage/HttpDate.h"
 #include "storage/KeyRing.h"
 #include "storage/MultipartOperations.h"
+#include "storage/ObjectData.h"
 #include "storage/ObjectOperations.h"
 #include "storage/ObjectStore.h"
 #include "storage/RequestJournal.h"
@@ -45,10 +48,53 @@ std::string DefaultFaultBody(int status) {
 
 }  // namespace
 
+// The store's answers to the platform about package files.
+class StoredPackageObjects final : public PackageObjects {
+public:
+    explicit StoredPackageObjects(ObjectStore& store) : store_(store) {}
+
+    std::optional<PackageObject> FindPackageObject(const std::string& bucket,
+                                                   const std::string& keyStem) override {
+        std::optional<PackageObject> newest;
+        std::int64_t newestTime = 0;
+        for (const auto& object : store_.FindObjectsByStem(bucket, keyStem, 4)) {
+            if (!newest || object.lastModified >= newestTime) {
+                newest = PackageObject{object.key, object.size};
+                newestTime = object.lastModified;
+            }
+        }
+        return newest;
+    }
+
+    std::optional<std::string> ContentMd5Hex(const std::string& bucket, const std::string& key,
+                                             std::stop_token stop) override {
+        const auto object = store_.FindObject(bucket, key);
+        if (!object)
+            return std::nullopt;
+        ObjectDataReader reader(object->segments);
+        BodyDigest digest(true);
+        std::vector<char> buffer(1 << 20);
+        std::uint64_t offset = 0;
+        while (offset < object->size) {
+            if (stop.stop_requested())
+                return std::nullopt;
+            const std::size_t got = reader.Read(offset, buffer.data(), buffer.size());
+            if (got == 0)
+                return std::nullopt;
+            digest.Update(buffer.data(), got);
+            offset += got;
+        }
+        return UpperHex(digest.FinishMd5());
+    }
+
+private:
+    ObjectStore& store_;
+};
+
 struct StorageService::Impl {
     explicit Impl(StorageOptions storageOptions)
         : options(std::move(storageOptions)),
-          store(options.dataDirectory / "storage"),
+          store(options.dataDirectory / "storage", options.buckets),
           keys(options.longTermKeys, options.keys),
           context{store,
                   faults,
@@ -69,6 +115,7 @@ struct StorageService::Impl {
     FaultInjector faults;
     RequestJournal journal;
     StorageContext context;
+    StoredPackageObjects objects{store};
     std::mutex logMutex;
 };
 
@@ -103,7 +150,12 @@ void StorageService::Impl::Serve(const httplib::Request& request, httplib::Respo
             return;
         }
     }
-    if (const auto fault = faults.TakeStatus(exchange.requestLine)) {
+    if (HasConflictingFraming(request)) {
+        exchange.Fail(400, "InvalidRequest",
+                      "A request body cannot be both chunked and of a declared Content-Length.");
+        exchange.bodyConsumed = true;  // where it ends is in doubt: never read it
+        CloseAfterAnswer(exchange.response);
+    } else if (const auto fault = faults.TakeStatus(exchange.requestLine)) {
         if (fault->body) {
             response.status = fault->status;
             response.set_content(*fault->body, fault->body->empty() ? "" : "text/html");
@@ -121,14 +173,12 @@ void StorageService::Impl::Serve(const httplib::Request& request, httplib::Respo
 
 bool StorageService::Impl::Authenticate(StorageExchange& exchange) {
     const httplib::Request& request = exchange.request;
-    const std::string authorization = request.get_header_value("Authorization");
-    const auto colon = authorization.rfind(':');
-    if (authorization.rfind("OSS ", 0) != 0 || colon == std::string::npos || colon < 4) {
+    const auto signer = ParseAuthorization(request.get_header_value("Authorization"));
+    if (!signer) {
         exchange.Fail(403, "AccessDenied", "Anonymous access is forbidden for this operation.");
         return false;
     }
-    const std::string keyId = authorization.substr(4, colon - 4);
-    const std::string signature = authorization.substr(colon + 1);
+    const std::string& keyId = signer->accessKeyId;
     const auto key = faults.IsKeyRefused(keyId) ? std::nullopt : keys.Find(keyId);
     if (!key) {
         exchange.Fail(403, "InvalidAccessKeyId",
@@ -159,11 +209,19 @@ bool StorageService::Impl::Authenticate(StorageExchange& exchange) {
         return false;
     }
     const std::string canonical = CanonicalStringOf(request, exchange.address);
-    if (!SignaturesEqual(SignText(canonical, key->accessKeySecret), signature)) {
+    if (!SignaturesEqual(SignText(canonical, key->accessKeySecret), signer->signature)) {
         exchange.Fail(403, "SignatureDoesNotMatch",
                       "The request signature we calculated does not match the signature you "
                       "provided. Check your key and signing method.",
                       "  <StringToSign>" + XmlEscape(canonical) + "</StringToSign>\n");
+        return false;
+    }
+    // A temporary key works in its own bucket and under its own prefix only.
+    const StorageAddress& address = exchange.address;
+    if ((!key->bucket.empty() && address.bucket != key->bucket) ||
+        !address.key.starts_with(key->keyPrefix)) {
+        exchange.Fail(403, "AccessDenied",
+                      "The access key you provided has no right to access this resource.");
         return false;
     }
     return true;
@@ -178,6 +236,11 @@ void StorageService::Impl::Dispatch(StorageExchange& exchange) {
     }
     if (address.key.empty()) {
         exchange.Fail(400, "InvalidArgument", "Bucket-level operations are not supported here.");
+        return;
+    }
+    // Requests never make a bucket: the store has the ones it was started with.
+    if (!store.BucketExists(address.bucket)) {
+        exchange.Fail(404, "NoSuchBucket", "The specified bucket does not exist.");
         return;
     }
     const bool hasUploadId = request.has_param("uploadId");
@@ -226,6 +289,10 @@ StorageService::StorageService(StorageOptions options)
     : impl_(std::make_unique<Impl>(std::move(options))) {}
 
 StorageService::~StorageService() = default;
+
+PackageObjects& StorageService::Objects() {
+    return impl_->objects;
+}
 
 void StorageService::Register(httplib::Server& server) {
     // Keep-alive connections each hold a worker; the client pool alone may keep 16 open.
@@ -293,6 +360,7 @@ void StorageService::Register(httplib::Server& server) {
     const auto withoutBody = [&impl](const httplib::Request& request, httplib::Response& response) {
         impl.Serve(request, response, nullptr);
     };
+    server.set_logger(&EndMarkedConnection);
     server.Put(".*", withBody);
     server.Post(".*", withBody);
     server.Get(".*", withoutBody);

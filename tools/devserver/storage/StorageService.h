@@ -5,10 +5,13 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <httplib.h>
 
 #include "common/KeyAuthority.h"
+#include "common/PackageObjects.h"
+#include "common/PlatformBucket.h"
 
 namespace orlo::devserver {
 
@@ -29,14 +32,19 @@ struct StorageOptions {
     bool keepBodyBytes = true;
     // Most parts in one ListParts answer; a small page makes a client page through them.
     int listPartsPageSize = 1000;
+    // The buckets there are; requests never make one.
+    std::vector<std::string> buckets = {kPlatformBucket};
 };
 
 // The stand-in object store: the REST operations of the upload path over files in the data
 // directory, with fault injection for tests.
 //
 // Every request is authenticated like the real service: the "Authorization" signature is
-// recomputed from the request as received, temporary keys need their "x-oss-security-token",
-// and a "Date" more than 15 minutes off the server clock is refused with RequestTimeTooSkewed.
+// recomputed from the request as received, temporary keys need their "x-oss-security-token"
+// and work only in their bucket under their key prefix, a "Date" that is not RFC 1123 is
+// refused and one more than 15 minutes off the server clock gets RequestTimeTooSkewed, a
+// "Content-MD5" must match the body, and a body framed both chunked and with a length is
+// refused.
 //
 // Loopback-only admin routes on the same port:
 //   POST /_admin/faults    add faults (JSON, see FaultInjector)    DELETE: clear them
@@ -48,6 +56,8 @@ public:
     ~StorageService();
 
     void Register(httplib::Server& server);
+    // The stored objects as the platform stand-in looks at them.
+    PackageObjects& Objects();
 
 private:
     struct Impl;
