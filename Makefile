@@ -10,7 +10,10 @@ ifneq ($(CCACHE),)
 CMAKE_FLAGS += -DCMAKE_CXX_COMPILER_LAUNCHER=$(CCACHE)
 endif
 
-.PHONY: all deps configure build run test package bench sanitize check-windows format clean
+FUZZ_DIR ?= build-fuzz
+FUZZ_SECONDS ?= 60
+
+.PHONY: all deps configure build run test package bench sanitize fuzz check-windows format clean
 
 all: build
 
@@ -38,6 +41,10 @@ bench: build
 
 sanitize: deps
 	@bash scripts/sanitize.sh
+
+# libFuzzer targets of every parser, FUZZ_SECONDS each, in FUZZ_DIR (scripts/fuzz.sh).
+fuzz: deps
+	@bash scripts/fuzz.sh $(FUZZ_DIR) $(FUZZ_SECONDS)
 
 check-windows: configure
 	@bash scripts/check-windows.sh $(BUILD_DIR)

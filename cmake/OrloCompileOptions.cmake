@@ -10,6 +10,15 @@ if(ORLO_SANITIZE)
   target_compile_options(orlo_compile_options INTERFACE -fsanitize=${ORLO_SANITIZE} -fno-omit-frame-pointer)
   target_link_options(orlo_compile_options INTERFACE -fsanitize=${ORLO_SANITIZE})
 endif()
+if(ORLO_FUZZ)
+  # Everything the fuzz targets link is instrumented for coverage and checked by the
+  # sanitizers; any finding ends the run, undefined behaviour included. Pointer overflow stays
+  # recoverable only so that tests/fuzz/ubsan.supp can name one inside a library header; the
+  # runs halt on every report that is not suppressed.
+  target_compile_options(orlo_compile_options INTERFACE -fsanitize=fuzzer-no-link,address,undefined
+    -fno-sanitize-recover=all -fsanitize-recover=pointer-overflow -fno-omit-frame-pointer)
+  target_link_options(orlo_compile_options INTERFACE -fsanitize=address,undefined)
+endif()
 
 # orlo_library(NAME SOURCES... [LIBS ...]): a static library of one subsystem.
 function(orlo_library name)

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config clang-format
+  build-essential cmake ninja-build pkg-config clang-format clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 qt6-svg-dev libqt6opengl6-dev libgl-dev
   libcurl4-openssl-dev curl libssl-dev openssl libcrypto++-dev
   rapidjson-dev libjsoncpp-dev libtinyxml2-dev
