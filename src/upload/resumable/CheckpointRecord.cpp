@@ -80,8 +80,13 @@ std::optional<CheckpointRecord> ParseCheckpointRecord(const std::string& text) {
     const std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
     Json::Value root;
     std::string errors;
-    if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
-        !root.isObject()) {
+    try {
+        if (!reader->parse(text.data(), text.data() + text.size(), &root, &errors) ||
+            !root.isObject()) {
+            return std::nullopt;
+        }
+    } catch (const Json::Exception&) {
+        // The reader throws instead of failing for nesting beyond its stack limit.
         return std::nullopt;
     }
     CheckpointRecord record;

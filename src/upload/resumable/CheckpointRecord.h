@@ -38,8 +38,8 @@ std::string CheckpointRecordDigest(const CheckpointRecord& record);
 // The file text: all nine members, styled as JsonCpp's default stream writer does.
 std::string CheckpointRecordText(const CheckpointRecord& record);
 
-// Reads a record text. Empty when the text is not a JSON object or a member has the wrong type;
-// missing members read as empty text or 0.
+// Reads a record text. Empty when the text is not a JSON object (nested too deep included) or a
+// member has the wrong type; missing members read as empty text or 0. Never throws.
 std::optional<CheckpointRecord> ParseCheckpointRecord(const std::string& text);
 
 }  // namespace CloudStorage::OSS

@@ -91,6 +91,9 @@ TEST(CheckpointRecordTest, TextsThatAreNoRecordAreRefused) {
     };
     for (const char* text : cases)
         EXPECT_FALSE(ParseCheckpointRecord(text)) << text;
+    // The JSON reader throws past its nesting limit; a record reader must not.
+    EXPECT_FALSE(ParseCheckpointRecord(std::string(2000, '[')));
+    EXPECT_FALSE(ParseCheckpointRecord(R"({"key":)" + std::string(2000, '{')));
 }
 
 TEST(CheckpointRecordTest, PathJoinsTheDigestsOfFileAndDestination) {

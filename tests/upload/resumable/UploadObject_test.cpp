@@ -193,6 +193,7 @@ TEST_F(UploadObjectTest, DamagedRecordsAreReplacedAndReformattedOnesResumed) {
          },
          false},
         {"not JSON", [](const CheckpointRecord&) { return std::string("{\"uploadID\":"); }, false},
+        {"nested too deep", [](const CheckpointRecord&) { return std::string(5000, '['); }, false},
     };
     std::int32_t failingPart = 2;
     for (const Case& c : cases) {
