@@ -3,7 +3,15 @@
 #include <cstdio>
 #include <exception>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 namespace orlo::devserver {
+namespace {
+
+constexpr int kLowestPriority = 19;
+
+}  // namespace
 
 PackageFileChecks::PackageFileChecks(Catalogue& catalogue, PackageObjects& objects)
     : catalogue_(catalogue),
@@ -24,6 +32,9 @@ void PackageFileChecks::Check(std::int32_t packageId, std::string bucket, std::s
 }
 
 void PackageFileChecks::Run(std::stop_token stop) {
+    // Reading a large file takes a while; it must not slow the uploads that go on meanwhile
+    // (benchmarks run them on the same cores).
+    setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kLowestPriority);
     for (;;) {
         Pending check;
         {

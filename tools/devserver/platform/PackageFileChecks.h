@@ -12,10 +12,10 @@
 
 namespace orlo::devserver {
 
-// The simulated build's look at the file of a registered package: on a thread of its own, the
-// MD5 of the stored object is compared with the digest the package was registered with, and the
-// build of a package whose file differs fails (state 102). Thread-safe; the destructor stops
-// the check in progress and drops the rest.
+// The simulated build's look at the file of a registered package: on a thread of its own, at the
+// lowest priority, the MD5 of the stored object is compared with the digest the package was
+// registered with, and the build of a package whose file differs fails (state 102). Thread-safe;
+// the destructor stops the check in progress and drops the rest.
 class PackageFileChecks {
 public:
     PackageFileChecks(Catalogue& catalogue, PackageObjects& objects);
