@@ -35,6 +35,7 @@ for target in "${targets[@]}"; do
     corpus="$build/corpus/$target"
     findings="$build/findings/$target"
     log="$build/logs/$target.log"
+    rm -rf "$findings"  # what an earlier run found is not this run's
     mkdir -p "$corpus" "$findings" "$(dirname "$log")"
     inputs=("$corpus" "tests/fuzz/$target/seeds")
     [ -d "tests/fuzz/$target/regressions" ] && inputs+=("tests/fuzz/$target/regressions")
