@@ -355,11 +355,13 @@ TEST_F(MainWindowWorkplaceTest, AVersionTheServiceRefusesIsReported) {
 }
 
 TEST_F(MainWindowWorkplaceTest, AChosenPackageOpensTheUploadWindowAndADoneUploadIsRegistered) {
-    window_->PendingPackage().Update([](upload::PendingPackage& package) {
+    // The upload itself is not part of this test: its file is put in place beforehand.
+    const std::string digest = server_.StorePackageFile(1001, std::string(2 << 20, 's'));
+    window_->PendingPackage().Update([&digest](upload::PendingPackage& package) {
         package.packageName = "starsea-1.4";
         package.filePath = "/tmp/starsea-1.4.zip";
-        package.digest = "0123456789ABCDEF0123456789ABCDEF";
-        package.sizeMiB = 42;
+        package.digest = digest;
+        package.sizeMiB = 2;
     });
     Send(WM_PACKAGE_CHOSEN);
     ASSERT_EQ(uploadOwners_.size(), 1u);
@@ -380,7 +382,7 @@ TEST_F(MainWindowWorkplaceTest, AChosenPackageOpensTheUploadWindowAndADoneUpload
     EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageNameLabel"))->text(),
               QStringLiteral("starsea-1.4"));
     EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageSizeLabel"))->text(),
-              QStringLiteral("42MB"));
+              QStringLiteral("2MB"));
     EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"))->text(),
               QStringLiteral("准备构建"));
 
