@@ -20,4 +20,5 @@ set(ORLO_DEVSERVER_STORAGE_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/RequestSignature.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StorageAddress.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StorageExchange.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/StorageService.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/StorageService.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StoredPackageObjects.cpp)

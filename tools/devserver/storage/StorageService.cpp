@@ -17,12 +17,12 @@
 #include "storage/HttpDate.h"
 #include "storage/KeyRing.h"
 #include "storage/MultipartOperations.h"
-#include "storage/ObjectData.h"
 #include "storage/ObjectOperations.h"
 #include "storage/ObjectStore.h"
 #include "storage/RequestJournal.h"
 #include "storage/RequestSignature.h"
 #include "storage/StorageExchange.h"
+#include "storage/StoredPackageObjects.h"
 
 namespace orlo::devserver {
 namespace {
@@ -47,49 +47,6 @@ std::string DefaultFaultBody(int status) {
 }
 
 }  // namespace
-
-// The store's answers to the platform about package files.
-class StoredPackageObjects final : public PackageObjects {
-public:
-    explicit StoredPackageObjects(ObjectStore& store) : store_(store) {}
-
-    std::optional<PackageObject> FindPackageObject(const std::string& bucket,
-                                                   const std::string& keyStem) override {
-        std::optional<PackageObject> newest;
-        std::int64_t newestTime = 0;
-        for (const auto& object : store_.FindObjectsByStem(bucket, keyStem, 4)) {
-            if (!newest || object.lastModified >= newestTime) {
-                newest = PackageObject{object.key, object.size};
-                newestTime = object.lastModified;
-            }
-        }
-        return newest;
-    }
-
-    std::optional<std::string> ContentMd5Hex(const std::string& bucket, const std::string& key,
-                                             std::stop_token stop) override {
-        const auto object = store_.FindObject(bucket, key);
-        if (!object)
-            return std::nullopt;
-        ObjectDataReader reader(object->segments);
-        BodyDigest digest(true);
-        std::vector<char> buffer(1 << 20);
-        std::uint64_t offset = 0;
-        while (offset < object->size) {
-            if (stop.stop_requested())
-                return std::nullopt;
-            const std::size_t got = reader.Read(offset, buffer.data(), buffer.size());
-            if (got == 0)
-                return std::nullopt;
-            digest.Update(buffer.data(), got);
-            offset += got;
-        }
-        return UpperHex(digest.FinishMd5());
-    }
-
-private:
-    ObjectStore& store_;
-};
 
 struct StorageService::Impl {
     explicit Impl(StorageOptions storageOptions)
