@@ -51,9 +51,15 @@ admin() { curl -sf -X "$1" "http://$storage/_admin/$2" ${3:+-d "$3"} > /dev/null
 admin POST faults '{"stall":{"seconds":1,"afterBytes":300000,"count":100000,"match":"partNumber="}}'
 
 # A run that finishes before its kill ends the loop: the upload is done, and another run would
-# upload the file again under a new upload id.
+# upload the file again under a new upload id. So does a run killed after its upload completed
+# (while it registers the package): the object is stored, and nothing is left to resume.
 killed=0
 finished=
+completed=
+upload_completed() {
+    curl -sf "http://$storage/_admin/requests" | sed 's/},{/}\n{/g' |
+        grep -q '"method":"POST","target":"[^"]*?uploadId=[^"]*".*"status":200'
+}
 for run in $(seq "$kills"); do
     "$cli" upload --game "$game" --name "kill-resume" --retries 0 "$file" \
         > "$work/run$run.log" 2>&1 &
@@ -76,10 +82,18 @@ for run in $(seq "$kills"); do
     # Requests of the dead CLI still end at the service (their bodies sit in socket buffers);
     # let them, so the request journal orders every part request before the next listing.
     sleep 2
+    if upload_completed; then
+        completed=yes
+        break
+    fi
 done
 
 admin DELETE faults
-if [ -z "$finished" ]; then
+# Runs that began with an earlier run's record.
+resumes=$((killed > 0 ? killed - 1 : 0))
+[ -n "$finished" ] && resumes=$killed
+if [ -z "$finished" ] && [ -z "$completed" ]; then
+    resumes=$killed
     finished="$work/final.log"
     "$cli" upload --game "$game" --name "kill-resume" --retries 0 "$file" > "$finished" 2>&1 || {
         echo "FAIL: the final run did not succeed"; cat "$finished"; exit 1; }
@@ -105,7 +119,7 @@ curl -sf "http://$storage/_admin/requests" | sed 's/},{/}\n{/g' | sed -n \
 parts=$(( (size_mib * 1024 * 1024 + 1048575) / 1048576 ))
 # A part the service listed as stored must never be sent again for that upload; a part that was
 # in flight when the CLI died may be, when its request did not end with the part stored.
-report=$(awk -v parts="$parts" -v kills="$killed" -v threads=6 '
+report=$(awk -v parts="$parts" -v kills="$killed" -v resumes="$resumes" -v threads=6 '
     $1 == "LIST" { for (key in stored) if (index(key, $2 " ") == 1) listed[key] = 1; lists++; next }
     {
         key = $2 " " $3; requests++; uploads[$2] = 1
@@ -122,9 +136,13 @@ report=$(awk -v parts="$parts" -v kills="$killed" -v threads=6 '
                parts, requests, sent, cut, lists, n, resentInFlight, kills * threads, resentListed
         # Every resumed run goes on with the upload the first one started.
         exit (resentListed > 0 || resentInFlight > kills * threads || n != 1 ||
-              (kills > 0 && lists == 0))
+              (resumes > 0 && lists == 0))
     }' "$work/parts.txt") || { echo "FAIL: $report"; exit 1; }
 
 echo "kill-and-resume: ${size_mib} MiB, $killed kills (SIGKILL and SIGINT by turns); $report"
-echo "last run: $(grep '^uploaded:' "$finished")"
+if [ -n "$finished" ]; then
+    echo "last run: $(grep '^uploaded:' "$finished")"
+else
+    echo "the upload completed in a run that was then stopped while it registered the package"
+fi
 echo "PASS"
