@@ -36,6 +36,18 @@ AnswerHandlers OnSuccess(ClientRequest::SuccessHandler onSuccess) {
     return {std::move(onSuccess), &RejectedByDefault, &NoAnswerByDefault};
 }
 
+// As OnSuccess, keeping the code and message of a refusal.
+AnswerHandlers OnSuccessKeepingRefusal(ClientRequest::SuccessHandler onSuccess,
+                                       ServiceRefusal& refusal) {
+    return {std::move(onSuccess),
+            [&refusal](std::int32_t resultCode, const rapidjson::Value& result) {
+                refusal.code = resultCode;
+                refusal.message = result.IsString() ? result.GetString() : "";
+                return ResponseResult::Rejected;
+            },
+            &NoAnswerByDefault};
+}
+
 ResponseResult Acknowledge(const rapidjson::Value&) {
     return ResponseResult::Succeeded;
 }
@@ -173,6 +185,14 @@ ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packa
 ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packageId,
                                          std::int32_t branch, const std::string& description,
                                          const std::string& token, VersionInformation& created) {
+    ServiceRefusal refusal;
+    return AddVersion(gameId, packageId, branch, description, token, created, refusal);
+}
+
+ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packageId,
+                                         std::int32_t branch, const std::string& description,
+                                         const std::string& token, VersionInformation& created,
+                                         ServiceRefusal& refusal) {
     const std::string json =
         "{\"appId\":" + Number(gameId) + ",\"packageId\":" + Number(packageId) +
         ",\"branch\":" + Number(branch) + ",\"versionContent\":" + Quoted(description) +
@@ -189,10 +209,12 @@ ResponseResult ServiceClient::AddVersion(std::int32_t gameId, std::int32_t packa
     const ResponseResult result = SendOnce(
         [&](TransferLimits limits) {
             return SendPlainRequest(DeveloperUrl("/BoxExtension/AppVersion"), json,
-                                    OnSuccess([&](const rapidjson::Value& answer) {
-                                        created = ReadVersionInformation(answer);
-                                        return ResponseResult::Succeeded;
-                                    }),
+                                    OnSuccessKeepingRefusal(
+                                        [&](const rapidjson::Value& answer) {
+                                            created = ReadVersionInformation(answer);
+                                            return ResponseResult::Succeeded;
+                                        },
+                                        refusal),
                                     limits);
         },
         [&]() -> std::optional<bool> {
@@ -224,17 +246,31 @@ ResponseResult ServiceClient::DeleteVersion(std::int32_t versionId, const std::s
 
 ResponseResult ServiceClient::DeletePackage(std::int32_t gameId, std::int32_t packageId,
                                             const std::string& token) {
+    ServiceRefusal refusal;
+    return DeletePackage(gameId, packageId, token, refusal);
+}
+
+ResponseResult ServiceClient::DeletePackage(std::int32_t gameId, std::int32_t packageId,
+                                            const std::string& token, ServiceRefusal& refusal) {
     const std::string json = "{\"appId\":" + Number(gameId) +
                              ", \"packageId\":" + Number(packageId) +
                              ",\"token\":" + Quoted(token) + "}";
-    return SendCheckedRequest(DeveloperUrl("/BoxExtension/packaged"), json, OnSuccess(&Acknowledge),
-                              endpoints_.limits);
+    return SendCheckedRequest(DeveloperUrl("/BoxExtension/packaged"), json,
+                              OnSuccessKeepingRefusal(&Acknowledge, refusal), endpoints_.limits);
 }
 
 ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::string& packageName,
                                               const std::string& md5, std::int32_t size,
                                               const std::string& torrentFileName,
                                               const std::string& token) {
+    ServiceRefusal refusal;
+    return RegisterPackage(gameId, packageName, md5, size, torrentFileName, token, refusal);
+}
+
+ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::string& packageName,
+                                              const std::string& md5, std::int32_t size,
+                                              const std::string& torrentFileName,
+                                              const std::string& token, ServiceRefusal& refusal) {
     const std::string json =
         "{\"appId\":" + Number(gameId) + ",\"name\":" + Quoted(core::AnsiToUtf8(packageName)) +
         ",\"md5\":" + Quoted(md5) + ",\"size\":" + Number(size) +
@@ -256,7 +292,7 @@ ResponseResult ServiceClient::RegisterPackage(std::int32_t gameId, const std::st
     return SendOnce(
         [&](TransferLimits limits) {
             return SendCheckedRequest(DeveloperUrl("/BoxExtension/Package"), json,
-                                      OnSuccess(&Acknowledge), limits);
+                                      OnSuccessKeepingRefusal(&Acknowledge, refusal), limits);
         },
         [&]() -> std::optional<bool> {
             const std::optional<std::set<std::int32_t>> now = matchingPackages();

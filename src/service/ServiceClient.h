@@ -10,6 +10,7 @@
 #include "service/ClientRequest.h"
 #include "service/DeveloperSession.h"
 #include "service/PackageInformation.h"
+#include "service/ServiceRefusal.h"
 #include "service/StorageCredentials.h"
 #include "service/VersionInformation.h"
 
@@ -69,15 +70,25 @@ public:
     ResponseResult AddVersion(std::int32_t gameId, std::int32_t packageId, std::int32_t branch,
                               const std::string& description, const std::string& token,
                               VersionInformation& created);
+    // The same, keeping what the service said in `refusal` when it refuses.
+    ResponseResult AddVersion(std::int32_t gameId, std::int32_t packageId, std::int32_t branch,
+                              const std::string& description, const std::string& token,
+                              VersionInformation& created, ServiceRefusal& refusal);
     ResponseResult DeleteVersion(std::int32_t versionId, const std::string& token);
     ResponseResult DeletePackage(std::int32_t gameId, std::int32_t packageId,
                                  const std::string& token);
+    ResponseResult DeletePackage(std::int32_t gameId, std::int32_t packageId,
+                                 const std::string& token, ServiceRefusal& refusal);
     // `packageName` in the file-API code page; `size` in MiB. Never registers twice: when the
     // answer to the request is lost, the game's package list is searched for a new package with
     // this MD5 and name before anything is sent again; if there is one, Succeeded.
     ResponseResult RegisterPackage(std::int32_t gameId, const std::string& packageName,
                                    const std::string& md5, std::int32_t size,
                                    const std::string& torrentFileName, const std::string& token);
+    ResponseResult RegisterPackage(std::int32_t gameId, const std::string& packageName,
+                                   const std::string& md5, std::int32_t size,
+                                   const std::string& torrentFileName, const std::string& token,
+                                   ServiceRefusal& refusal);
     // Fills the access key id, secret and security token. The upload job passes
     // storageTokenKind 3 and directoryKind 1.
     ResponseResult GetStorageCredentials(std::int32_t gameId, const std::string& userToken,
