@@ -73,8 +73,13 @@ void SetBackgroundImage(QWidget* control, const QString& description) {
     }
     const qreal ratio = control->devicePixelRatioF();
     QPixmap pixmap = LoadSkinPixmap(file, ratio);
-    if (!label || pixmap.isNull())
+    if (!label)
         return;
+    // An image that cannot be read shows nothing, rather than whatever was there before.
+    if (pixmap.isNull()) {
+        label->clear();
+        return;
+    }
     const QSize fixed =
         control->minimumSize() == control->maximumSize() ? control->minimumSize() : QSize();
     if (fixed.isValid() && !fixed.isEmpty() && pixmap.deviceIndependentSize() != QSizeF(fixed)) {

@@ -18,7 +18,8 @@ QString ImageFileFromDescription(QStringView description);
 QPixmap LoadSkinPixmap(QStringView fileName, qreal devicePixelRatio);
 
 // Shows the described image as the control's background (labels show it as their pixmap,
-// scaled to a fixed-size label). An empty description removes it. The description is kept and
+// scaled to a fixed-size label). An empty description, or an image that cannot be read, removes
+// it. The description is kept and
 // reads back through GetBackgroundImage.
 void SetBackgroundImage(QWidget* control, const QString& description);
 QString GetBackgroundImage(const QWidget* control);

@@ -38,6 +38,16 @@ WindowImplBase::WindowImplBase()
       }) {}
 
 WindowImplBase::~WindowImplBase() {
+    // Windows this one owns are not destroyed with it: each belongs to the code that created it,
+    // often a frame that still waits in the window's modal loop (a message box on the stack).
+    // They close instead, which ends that loop, and are let go.
+    const QObjectList children = this->children();
+    for (QObject* child : children) {
+        if (auto* owned = dynamic_cast<WindowImplBase*>(child)) {
+            owned->CloseWindow(0);
+            owned->setParent(nullptr);
+        }
+    }
     LiveWindows::Instance().Unregister(handle_);
 }
 

@@ -25,7 +25,8 @@ namespace orlo::window {
 //   Close   -> WM_CLOSE posted; unless OnClose() handles it, the window closes: it leaves the
 //              registry, stops its timers, hides, ends its modal loop and gets OnFinalMessage()
 //
-// The object outlives its window: a closed window is simply no longer open. Windows are always
+// The object outlives its window: a closed window is simply no longer open. Destroying a window
+// closes the windows it owns (ending their modal loops) without destroying them. Windows are always
 // frameless; the skin draws the caption. The layout's root may carry the properties "caption"
 // (height of the strip that drags the window) and "resizable" (else the window keeps the root's
 // size); any control may carry "bkimage", an image description shown as its background. UI
