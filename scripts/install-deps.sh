@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config clang-format clang-14 libclang-rt-14-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools libqt6uitools6 qt6-svg-dev libqt6opengl6-dev libgl-dev
+  qt6-translations-l10n
   libcurl4-openssl-dev curl libssl-dev openssl libcrypto++-dev
   rapidjson-dev libjsoncpp-dev libtinyxml2-dev
   libcpp-httplib-dev libsqlite3-dev

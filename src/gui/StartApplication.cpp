@@ -6,6 +6,7 @@
 #include "core/AppFolders.h"
 #include "core/UserConfig.h"
 #include "gui/GuiAppFolders.h"
+#include "gui/QtTranslations.h"
 #include "gui/SetUpLog.h"
 #include "gui/SetUpSkin.h"
 #include "service/ServiceClient.h"
@@ -28,6 +29,8 @@ int StartApplication(int argc, char** argv) {
     core::SetAppFolders(folders);
     SetUpLog(folders);
     SetUpSkin();
+    // The program speaks Chinese; so must the file chooser and Qt's standard buttons.
+    InstallQtTranslations();
 
     // Created without WS_VISIBLE: the main window stays hidden until sign-in succeeds, and a
     // window shown only to be hidden again would flash on the screen.
