@@ -88,6 +88,13 @@ void CAddPackageWindow::Notify(const window::Notification& notification) {
     WindowImplBase::Notify(notification);
 }
 
+std::intptr_t CAddPackageWindow::OnClose(const window::WindowMessage& /*message*/, bool& handled) {
+    // One dialog serves the whole run: closed by the desktop, it hides like its close button.
+    ShowWindow(false, true);
+    handled = true;
+    return 0;
+}
+
 void CAddPackageWindow::dragEnterEvent(QDragEnterEvent* event) {
     if (!DraggedFile(event->mimeData()).isEmpty())
         event->acceptProposedAction();

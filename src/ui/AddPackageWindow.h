@@ -29,6 +29,9 @@ public:
     // used.
     explicit CAddPackageWindow(SharedPendingPackage& pendingPackage, FileChooser chooser = {});
 
+    // Replaces the chooser (a test picks files without the system's dialog).
+    void SetFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
     // The folder the chooser opens in: that of the last accepted file, else the home folder.
     QString StartFolder() const;
 
@@ -37,6 +40,7 @@ protected:
     QString GetSkinFile() const override;
     void InitWindow() override;
     void Notify(const window::Notification& notification) override;
+    std::intptr_t OnClose(const window::WindowMessage& message, bool& handled) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 

@@ -1,5 +1,7 @@
 #include "ui/AddVersionWindow.h"
 
+#include <string_view>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -53,7 +55,14 @@ void CAddVersionWindow::InitWindow() {
     const BranchLook look = LookOf(branch_);
     title_ = look.title;
     request_.branch = look.branch;
-    FindControl<QAbstractButton>(QString::fromUtf16(look.option))->setChecked(true);
+    // The dialog creates a version on its own branch only: the other options cannot be chosen.
+    for (const char16_t* option : {u"ReleaseChekbox", u"DeveloperChekbox", u"QAChekbox"}) {
+        if (auto* box = FindControl<QAbstractButton>(QString::fromUtf16(option))) {
+            const bool own = std::u16string_view(option) == look.option;
+            box->setChecked(own);
+            box->setEnabled(own);
+        }
+    }
     titleLabel->setText(QString::fromStdU16String(title_));
 
     packageCombo_ = FindControl<QComboBox>(QStringLiteral("GameCombox"));

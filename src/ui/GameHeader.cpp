@@ -27,8 +27,13 @@ void GameHeader::ShowGame(std::int32_t gameId, const std::string& name) {
 }
 
 void GameHeader::ShowIcon(const std::string& iconPath) {
-    window::SetBackgroundImage(
-        icon_, iconPath.empty() ? QString::fromUtf16(kFallbackGameIcon) : FromAnsi(iconPath));
+    if (!iconPath.empty()) {
+        window::SetBackgroundImage(icon_, FromAnsi(iconPath));
+        if (!icon_->pixmap().isNull())
+            return;
+    }
+    // No icon, or one that cannot be decoded: never the previous game's.
+    window::SetBackgroundImage(icon_, QString::fromUtf16(kFallbackGameIcon));
 }
 
 }  // namespace orlo::ui

@@ -19,7 +19,7 @@ public:
 
     // `name` in the file-API code page, like the game records.
     void ShowGame(std::int32_t gameId, const std::string& name);
-    // An empty path shows the skin's fallback image.
+    // An empty path, or a file that is no image, shows the skin's fallback image.
     void ShowIcon(const std::string& iconPath);
 
 private:

@@ -3,10 +3,21 @@
 #include <filesystem>
 #include <system_error>
 
+#include <QImageReader>
+#include <QString>
+
 #include "core/AppFolders.h"
 #include "service/GameIcon.h"
 
 namespace orlo::ui {
+namespace {
+
+bool IsDecodableImage(const std::string& path) {
+    QImageReader reader(QString::fromStdString(path));
+    return reader.canRead() && !reader.read().isNull();
+}
+
+}  // namespace
 
 std::string DefaultGameIconFolder() {
     return core::GetAppFolders().gameIcons;
@@ -19,9 +30,17 @@ std::string GameIconFile(const std::string& developerServiceUrl, std::int32_t ga
     const std::string iconPath =
         iconFolder + std::to_string(static_cast<std::uint32_t>(gameId)) + ".png";
     // A game's icon is fetched once; the file stays for later runs.
-    if (std::filesystem::is_regular_file(iconPath, error))
-        return iconPath;
-    return service::FetchGameIcon(developerServiceUrl, gameId, iconFolder);
+    if (std::filesystem::is_regular_file(iconPath, error)) {
+        if (IsDecodableImage(iconPath))
+            return iconPath;
+        // A broken file would stand for the icon forever: fetch it again.
+        std::filesystem::remove(iconPath, error);
+    }
+    const std::string fetched = service::FetchGameIcon(developerServiceUrl, gameId, iconFolder);
+    if (fetched.empty() || IsDecodableImage(fetched))
+        return fetched;
+    std::filesystem::remove(fetched, error);
+    return {};
 }
 
 }  // namespace orlo::ui

@@ -11,7 +11,8 @@ namespace orlo::ui {
 std::string DefaultGameIconFolder();
 
 // The icon file of the game in `iconFolder` (ending with a separator), fetched from the
-// developer service unless it is already there; empty when there is none. Blocks on the
+// developer service unless it is already there; empty when there is none or it is no image
+// (a file that cannot be decoded is removed, so the next call fetches it again). Blocks on the
 // network: call it from a worker.
 std::string GameIconFile(const std::string& developerServiceUrl, std::int32_t gameId,
                          const std::string& iconFolder);

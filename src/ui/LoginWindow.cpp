@@ -39,6 +39,8 @@ constexpr char16_t kNoAnswerText[] = u"无法连接服务器，请检查网络�
 constexpr char16_t kUntrustedText[] = u"服务器证书不受信任：";
 constexpr char16_t kHostMismatchText[] = u"服务器证书与主机名不符：";
 constexpr char16_t kCaFileText[] = u"无法读取 CA 证书文件：";
+// A refusal that comes without the service's text.
+constexpr char16_t kRefusedText[] = u"登录失败，请检查账号和密码后重试。";
 constexpr char kGuidePagePath[] = "/guide/index.html";
 constexpr char kPasswordResetPagePath[] = "/ForgetPw/Index";
 constexpr std::size_t kDigestLength = 32;
@@ -95,6 +97,8 @@ void CLoginWindow::InitWindow() {
     if (userConfig_.rememberMe) {
         userName_->setText(FromAnsi(userConfig_.userName));
         userPassword_->setText(FromAnsi(userConfig_.password));
+        // From its start: scrolled to the end the box would cut the first bullet in half.
+        userPassword_->setCursorPosition(0);
         // Through the notification, so the remember flag follows the box.
         rememberName_->setChecked(true);
     } else {
@@ -149,8 +153,14 @@ std::intptr_t CLoginWindow::HandleMessage(const window::WindowMessage& message) 
         case WM_SIGNIN_OK:
             FinishSignIn();
             break;
-        case WM_SIGNIN_REJECTED:
-            ShowInput(PayloadText(message));
+        case WM_SIGNIN_REJECTED: {
+            const QString text = PayloadText(message);
+            ShowInput(text.isEmpty() ? QString::fromUtf16(kRefusedText) : text);
+            break;
+        }
+        case WM_WORKPLACE_READY:
+            KillTimer(kLoadingTimerId);
+            ShowWindow(false, false);
             break;
         case WM_SIGNIN_NO_ANSWER:
             ShowInput(NoAnswerText(message));
@@ -208,14 +218,17 @@ void CLoginWindow::FinishSignIn() {
     userConfig_.autoLogin = autoLogin_;
     userConfig_.SaveUserConfig();
 
-    KillTimer(kLoadingTimerId);
-    ShowWindow(false, false);
     const window::WindowHandle mainWindow =
         window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
-    if (mainWindow != window::kNoWindow) {
-        window::PostWindowMessage(mainWindow, WM_SIGNED_IN);
-        window::PostWindowMessage(mainWindow, WM_SHOWWINDOW, 1);
+    if (mainWindow == window::kNoWindow) {
+        KillTimer(kLoadingTimerId);
+        ShowWindow(false, false);
+        return;
     }
+    // The animation goes on until the main window has its lists (WM_WORKPLACE_READY): until
+    // then there is nothing else on the screen to say that the program is working.
+    window::PostWindowMessage(mainWindow, WM_SIGNED_IN);
+    window::PostWindowMessage(mainWindow, WM_SHOWWINDOW, 1);
 }
 
 }  // namespace orlo::ui

@@ -19,8 +19,9 @@ namespace orlo::ui {
 
 // The first window the user sees: account and password (pre-filled when remembered), the
 // sign-in on a worker thread with a small animation meanwhile, errors in a label, and the two
-// web pages. On success it saves the user configuration, hides for the rest of the run (its
-// modal loop keeps running everything after it) and tells the main window to begin.
+// web pages. On success it saves the user configuration, tells the main window to begin, and
+// keeps its animation until the main window has loaded its lists (WM_WORKPLACE_READY); then it
+// hides for the rest of the run (its modal loop keeps running everything after it).
 class CLoginWindow final : public window::WindowImplBase {
 public:
     // Animation timer and its period.

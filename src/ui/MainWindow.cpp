@@ -4,6 +4,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPushButton>
 
 #include "core/TextConversion.h"
 #include "service/ServiceClient.h"
@@ -25,6 +26,30 @@ using namespace main_window;
 namespace {
 
 constexpr char16_t kGameListFailedText[] = u"请求游戏列表失败，请稍候再试。";
+constexpr char16_t kNoAnswerText[] = u"无法连接服务器，请检查网络后重试。";
+
+}  // namespace
+
+// What the busy line says while the window waits.
+const char16_t* CMainWindow::BusyText(Wait wait) {
+    switch (wait) {
+        case Wait::Workplace:
+            return u"正在加载游戏列表…";
+        case Wait::GameSwitch:
+            return u"正在切换游戏…";
+        case Wait::VersionNumber:
+            return u"正在获取版本号…";
+        case Wait::VersionCreation:
+            return u"正在创建版本…";
+        case Wait::Registration:
+            return u"正在登记程序包…";
+        case Wait::Deletion:
+            return u"正在删除…";
+    }
+    return u"";
+}
+
+namespace {
 
 // Each list with the column header above it.
 constexpr std::pair<const char16_t*, const char16_t*> kListHeaders[] = {
@@ -35,6 +60,23 @@ constexpr std::pair<const char16_t*, const char16_t*> kListHeaders[] = {
 };
 
 }  // namespace
+
+namespace main_window {
+
+std::u16string RefusalText(const char16_t* text, service::ResponseResult result,
+                           const service::ServiceRefusal& refusal) {
+    std::u16string shown = text;
+    if (result == service::ResponseResult::NoAnswer) {
+        shown += u"|";
+        shown += kNoAnswerText;
+    } else if (!refusal.message.empty()) {
+        shown += u"|";
+        shown += core::Utf8ToWide(refusal.message);
+    }
+    return shown;
+}
+
+}  // namespace main_window
 
 CMainWindow::CMainWindow(service::ServiceClient& serviceClient, core::UserConfig& userConfig,
                          std::string gameIconFolder, UploadWindowOpener openUploadWindow)
@@ -78,6 +120,12 @@ void CMainWindow::InitWindow() {
     versionBranches_.emplace(*this);
     signedInLabel_ = FindControl<QLabel>(QStringLiteral("SignedInLabel"));
     packageList_ = FindControl<CPackageListUI>(QStringLiteral("AppPackageList"));
+    busyIndicator_ = FindControl(QStringLiteral("BusyIndicator"));
+    busyLabel_ = FindControl<QLabel>(QStringLiteral("BusyLabel"));
+    changeGameButton_ = FindControl<QPushButton>(QStringLiteral("ChangeGameButton"));
+    addPackageButton_ = FindControl<QPushButton>(QStringLiteral("AddPackageBtn"));
+    addVersionButton_ = FindControl<QPushButton>(QStringLiteral("AddVersionBtn"));
+    ShowBusyState();
     for (const auto& [list, header] : kListHeaders) {
         ListHeaderAlignment::Attach(FindControl(QString::fromUtf16(header)),
                                     FindControl<CPackageListUI>(QString::fromUtf16(list)));
@@ -140,10 +188,11 @@ std::intptr_t CMainWindow::HandleMessage(const window::WindowMessage& message) {
 std::intptr_t CMainWindow::HandleCustomMessage(const window::WindowMessage& message,
                                                bool& handled) {
     handled = true;
+    // Results are applied from a copy: a handler may wait in a nested loop meanwhile.
+    std::any payload = message.payload;
     switch (message.id) {
         case WM_SHOWWINDOW:
-            if (message.wParam == 1)
-                ShowWindow(true, true);
+            OnShowWindow(message.wParam);
             break;
         case WM_TIMER:
             if (message.wParam == kRefreshTimerId)
@@ -160,31 +209,46 @@ std::intptr_t CMainWindow::HandleCustomMessage(const window::WindowMessage& mess
             OpenUploadWindow();
             break;
         case WM_UPLOAD_DONE:
-            RegisterUploadedPackage();
+            RegisterUploadedPackage(message);
             break;
         case WM_GAME_LIST_FAILED:
             ShowWarningMsgbox(kGameListFailedText, this);
             window::TerminateCurrentProcess();
             break;
         case WM_VERSION_REQUESTED:
-            if (const auto* request = std::any_cast<VersionRequest>(&message.payload))
+            if (const auto* request = std::any_cast<VersionRequest>(&payload))
                 CreateVersion(*request);
             break;
+        case WM_WORKPLACE_LOADED:
+            if (auto* load = std::any_cast<WorkplaceLoad>(&payload))
+                ApplyWorkplace(*load);
+            break;
         case WM_GAME_SWITCHED:
-            if (const auto* result = std::any_cast<GameSwitchResult>(&message.payload))
+            if (auto* result = std::any_cast<GameSwitchResult>(&payload))
                 ApplyGameSwitch(*result);
             break;
-        case WM_GAME_ICON_READY:
-            if (const auto* path = std::any_cast<std::string>(&message.payload))
-                ApplyGameIcon(static_cast<std::int32_t>(message.wParam), *path);
-            break;
         case WM_PACKAGE_STATES_READY:
-            if (const auto* states = std::any_cast<PackageStates>(&message.payload))
+            if (auto* states = std::any_cast<PackageStates>(&payload))
                 ApplyPackageStates(*states);
             break;
-        case WM_PACKAGE_DELETION_FAILED:
-            OnPackageDeletionFailed(static_cast<std::int32_t>(message.wParam),
-                                    static_cast<service::ResponseResult>(message.lParam));
+        case WM_PACKAGE_DELETION_ANSWERED:
+            if (auto* result = std::any_cast<DeletionResult>(&payload))
+                ApplyDeletion(*result);
+            break;
+        case WM_VERSION_NUMBER_READY:
+            if (const auto* result = std::any_cast<VersionNumberResult>(&payload))
+                OpenAddVersion(*result);
+            break;
+        case WM_VERSION_CREATION_ANSWERED:
+            if (auto* result = std::any_cast<VersionCreationResult>(&payload))
+                ApplyVersionCreation(*result);
+            break;
+        case WM_VERSION_DELETION_ANSWERED:
+            OnVersionDeletionAnswered(payload);
+            break;
+        case WM_PACKAGE_REGISTRATION_ANSWERED:
+            if (auto* result = std::any_cast<RegistrationResult>(&payload))
+                ApplyRegistration(*result);
             break;
         default:
             handled = false;
@@ -224,16 +288,87 @@ void CMainWindow::BeginWork() {
         QStringLiteral("已登录：%1")
             .arg(QString::fromStdU16String(core::Utf8ToWide(session.userName))));
 
-    games_.clear();
-    if (serviceClient_.GetGameList(session.userId, games_) != service::ResponseResult::Succeeded) {
+    BeginWait(Wait::Workplace);
+    WorkplaceLoad load;
+    load.fetch = freshness_.BeginFetch();
+    workers_.Start([&client = serviceClient_, window = Handle(), token = session.userId,
+                    load = std::move(load)]() mutable {
+        load.gamesResult = client.GetGameList(token, load.games);
+        // The first game becomes current; with no game at all the list is that of game 0.
+        if (load.gamesResult == service::ResponseResult::Succeeded) {
+            client.GetPackageList(load.games.empty() ? 0 : load.games.front()->gameId, token,
+                                  load.packages);
+        }
+        window::PostWindowMessage(window, WM_WORKPLACE_LOADED, 0, 0, std::move(load));
+    });
+}
+
+void CMainWindow::ApplyWorkplace(WorkplaceLoad& load) {
+    EndWait(Wait::Workplace);
+    if (load.gamesResult != service::ResponseResult::Succeeded) {
         window::PostWindowMessage(Handle(), WM_GAME_LIST_FAILED);
         return;
     }
+    games_ = std::move(load.games);
     // The icon waits until a game is chosen; the header keeps the skin's image meanwhile.
     if (!games_.empty())
         MakeCurrent(games_.front()->gameId, games_.front()->gameName);
-    RefreshPackages();
-    FillPackageList();
+    ++shownGame_;
+    freshness_.Reset();
+    ShowPackages(load.fetch, std::move(load.packages));
+    versionBranches_->ShowGame(CurrentGameId());
+    workplaceLoaded_ = true;
+    if (showWhenLoaded_)
+        ShowWindow(true, true);
+    // The login window has kept its animation until now.
+    const window::WindowHandle login =
+        window::FindWindowByClassName(QString::fromUtf16(kLoginWindowClassName));
+    if (login != window::kNoWindow)
+        window::PostWindowMessage(login, WM_WORKPLACE_READY);
+}
+
+void CMainWindow::OnShowWindow(std::uintptr_t show) {
+    if (show != 1)
+        return;
+    // Shown once it has its lists: a window without them would only show stale or empty state.
+    if (!workplaceLoaded_ && pending_.Has(Wait::Workplace)) {
+        showWhenLoaded_ = true;
+        return;
+    }
+    ShowWindow(true, true);
+}
+
+void CMainWindow::BeginWait(Wait wait) {
+    pending_.Begin(wait);
+    ShowBusyState();
+}
+
+void CMainWindow::EndWait(Wait wait) {
+    pending_.End(wait);
+    ShowBusyState();
+}
+
+void CMainWindow::ShowBusyState() {
+    const bool switching = pending_.Has(Wait::Workplace) || pending_.Has(Wait::GameSwitch);
+    const bool versioning =
+        pending_.Has(Wait::VersionNumber) || pending_.Has(Wait::VersionCreation);
+    if (changeGameButton_)
+        changeGameButton_->setEnabled(!switching);
+    if (addPackageButton_)
+        addPackageButton_->setEnabled(!switching);
+    if (addVersionButton_)
+        addVersionButton_->setEnabled(!switching && !versioning);
+    if (busyIndicator_)
+        busyIndicator_->setVisible(pending_.Any());
+    if (busyLabel_) {
+        busyLabel_->setVisible(pending_.Any());
+        if (pending_.Any())
+            busyLabel_->setText(QString::fromUtf16(BusyText(pending_.Latest())));
+    }
+    if (pending_.Any())
+        setCursor(Qt::BusyCursor);
+    else
+        unsetCursor();
 }
 
 }  // namespace orlo::ui

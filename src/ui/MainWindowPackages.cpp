@@ -1,6 +1,7 @@
 // The main window's package side: the list of the current game's packages, its refreshes,
 // deletion, and the registration of an uploaded package.
 #include <QLabel>
+#include <QPointer>
 
 #include "service/ServiceClient.h"
 #include "ui/CommonMsgbox.h"
@@ -21,20 +22,19 @@ namespace {
 
 constexpr char16_t kDeletePackageQuestion[] = u"确定删除此程序包？| 删除后不可逆";
 constexpr char16_t kPackageInUseText[] = u"已发布的版本引用了该包";
+constexpr char16_t kDeleteFailedText[] = u"删除失败";
 
 }  // namespace
 
-void CMainWindow::RefreshPackages() {
-    const std::int32_t gameId = CurrentGameId();
-    service::PackageList packages;
-    // On failure the list is simply empty or partial.
-    serviceClient_.GetPackageList(gameId, Token(), packages);
-    std::lock_guard lock(stateMutex_);
-    packages_ = std::move(packages);
-}
-
-void CMainWindow::FillPackageList() {
-    FillPackageRows(*packageList_, Packages());
+void CMainWindow::ShowPackages(PackageListFreshness::Serial fetch, service::PackageList packages) {
+    // An older list than the one shown, or packages deleted meanwhile, would bring back the past.
+    if (!freshness_.Accept(fetch, packages))
+        return;
+    {
+        std::lock_guard lock(stateMutex_);
+        packages_ = packages;
+    }
+    FillPackageRows(*packageList_, packages);
 }
 
 void CMainWindow::StartStateRefresh() {
@@ -43,16 +43,16 @@ void CMainWindow::StartStateRefresh() {
         window::kNoWindow) {
         return;
     }
-    workers_.Start(
-        [&client = serviceClient_, window = Handle(), token = Token(), gameId = CurrentGameId()] {
-            PackageStates states{gameId, {}};
-            client.GetPackageList(gameId, token, states.packages);
-            window::PostWindowMessage(window, WM_PACKAGE_STATES_READY, 0, 0, std::move(states));
-        });
+    PackageStates states{shownGame_, {}, freshness_.BeginFetch()};
+    workers_.Start([&client = serviceClient_, window = Handle(), token = Token(),
+                    gameId = CurrentGameId(), states = std::move(states)]() mutable {
+        client.GetPackageList(gameId, token, states.packages);
+        window::PostWindowMessage(window, WM_PACKAGE_STATES_READY, 0, 0, std::move(states));
+    });
 }
 
-void CMainWindow::ApplyPackageStates(const PackageStates& states) {
-    if (states.gameId != CurrentGameId())
+void CMainWindow::ApplyPackageStates(PackageStates& states) {
+    if (states.shownGame != shownGame_ || !freshness_.Accept(states.fetch, states.packages))
         return;
     {
         std::lock_guard lock(stateMutex_);
@@ -73,55 +73,100 @@ bool CMainWindow::IsHeldByVersion(std::int32_t packageId) const {
 }
 
 void CMainWindow::DeletePackage(QWidget* deleteButton) {
+    // The question waits in a nested loop, during which the rows may be rebuilt (a switch or a
+    // refresh completes): note what is to be deleted now, and look it up again afterwards.
+    const QString rowId = window::GetUserData(deleteButton);
+    const std::uint64_t shownGame = shownGame_;
     if (ShowWarningMsgbox(kDeletePackageQuestion, this) != MsgboxResult::Ok)
         return;
-    const int row = packageList_->IndexOf(window::GetUserData(deleteButton));
+    if (shownGame != shownGame_)
+        return;  // the rows are another game's now
+    const int row = packageList_->IndexOf(rowId);
     if (row < 0)
-        return;
+        return;  // gone meanwhile
     const auto* idLabel =
         packageList_->GetItemAt(row)->findChild<QLabel*>(QStringLiteral("ItemPackageIDLabel"));
-    const std::int32_t packageId = idLabel ? idLabel->text().toInt() : 0;
+    const std::int32_t packageId = idLabel ? idLabel->text().toInt() : rowId.toInt();
     if (IsHeldByVersion(packageId)) {
         ShowErrorMsgbox(kPackageInUseText, u"", this);
         return;
     }
     packageList_->RemoveAt(row);
+    freshness_.DeletionRequested(packageId);
+    BeginWait(Wait::Deletion);
+    DeletionResult result{shownGame_, packageId, {}, {}, {}, 0};
     workers_.Start([&client = serviceClient_, window = Handle(), token = Token(),
-                    gameId = CurrentGameId(), packageId] {
-        const service::ResponseResult result = client.DeletePackage(gameId, packageId, token);
-        if (result != service::ResponseResult::Succeeded) {
-            window::PostWindowMessage(window, WM_PACKAGE_DELETION_FAILED, GameIdParam(gameId),
-                                      static_cast<std::intptr_t>(result));
-        }
+                    gameId = CurrentGameId(), result]() mutable {
+        result.result = client.DeletePackage(gameId, result.packageId, token, result.refusal);
+        // A refused deletion brings its row back: the list as the service has it.
+        if (result.result != service::ResponseResult::Succeeded)
+            client.GetPackageList(gameId, token, result.packages);
+        window::PostWindowMessage(window, WM_PACKAGE_DELETION_ANSWERED, 0, 0, std::move(result));
     });
 }
 
-void CMainWindow::OnPackageDeletionFailed(std::int32_t gameId, service::ResponseResult result) {
-    if (gameId != CurrentGameId())
+void CMainWindow::ApplyDeletion(DeletionResult& result) {
+    EndWait(Wait::Deletion);
+    const bool deleted = result.result == service::ResponseResult::Succeeded;
+    if (result.shownGame == shownGame_) {
+        freshness_.DeletionAnswered(result.packageId, deleted);
+        if (!deleted)
+            ShowPackages(freshness_.BeginFetch(), std::move(result.packages));
+    }
+    if (deleted)
         return;
-    if (result == service::ResponseResult::Rejected)
+    // The row is back before the box tells why.
+    if (result.result == service::ResponseResult::Rejected &&
+        result.refusal.code == service::kPackageInUseCode) {
         ShowErrorMsgbox(kPackageInUseText, u"", this);
-    // The row went before the service answered; show the list as it really is.
-    RefreshPackages();
-    FillPackageList();
+    } else {
+        ShowErrorMsgbox(RefusalText(kDeleteFailedText, result.result, result.refusal), u"", this);
+    }
 }
 
-void CMainWindow::RegisterUploadedPackage() {
+void CMainWindow::RegisterUploadedPackage(const window::WindowMessage& /*message*/) {
+    // The pending package keeps the game the upload was started for (see MakeCurrent).
     const upload::PendingPackage package = pendingPackage_.Get();
-    const service::ResponseResult result =
-        upload::RegisterUploadedPackage(serviceClient_, package, Token());
-    if (result != service::ResponseResult::Succeeded)
-        ShowWarningMsgbox(kCreateFailedText, this);
-    RefreshPackages();
-    FillPackageList();
+    BeginWait(Wait::Registration);
+    RegistrationResult result;
+    result.shownGame = package.gameId == CurrentGameId() ? shownGame_ : 0;
+    result.fetch = freshness_.BeginFetch();
+    workers_.Start([&client = serviceClient_, window = Handle(), token = Token(), package,
+                    result = std::move(result)]() mutable {
+        result.result = upload::RegisterUploadedPackage(client, package, token, result.refusal);
+        client.GetPackageList(package.gameId, token, result.packages);
+        window::PostWindowMessage(window, WM_PACKAGE_REGISTRATION_ANSWERED, 0, 0,
+                                  std::move(result));
+    });
+}
+
+void CMainWindow::ApplyRegistration(RegistrationResult& result) {
+    EndWait(Wait::Registration);
+    // The list is refreshed whatever the answer, before a refusal is told.
+    if (result.shownGame == shownGame_)
+        ShowPackages(result.fetch, std::move(result.packages));
+    if (result.result != service::ResponseResult::Succeeded)
+        ShowWarningMsgbox(RefusalText(kCreateFailedText, result.result, result.refusal), this);
 }
 
 void CMainWindow::OpenUploadWindow() {
+    uploading_ = true;
+    const QPointer<CMainWindow> self(this);
     if (openUploadWindow_) {
         openUploadWindow_(this, pendingPackage_);
-        return;
+    } else {
+        CUploadPackageWindow::RunModal(this, pendingPackage_, serviceClient_);
     }
-    CUploadPackageWindow::RunModal(this, pendingPackage_, serviceClient_);
+    if (!self)
+        return;
+    uploading_ = false;
+    // Games switched meanwhile: the next package is for the game shown now.
+    const std::int32_t gameId = CurrentGameId();
+    const std::string gameName = GameName(gameId);
+    pendingPackage_.Update([&](upload::PendingPackage& package) {
+        package.gameId = gameId;
+        package.gameName = gameName;
+    });
 }
 
 }  // namespace orlo::ui

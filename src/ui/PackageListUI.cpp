@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include <QAbstractButton>
+#include <QDynamicPropertyChangeEvent>
 #include <QLabel>
 #include <QScrollBar>
 #include <QStyle>
@@ -68,10 +69,18 @@ CPackageListUI::CPackageListUI(window::WindowImplBase* window, QWidget* parent)
       window_(window),
       content_(new QWidget),
       layout_(new QVBoxLayout(content_)),
+      emptyLabel_(new QLabel(content_)),
       timers_([this](unsigned id) { OnTimer(id); }) {
     content_->setObjectName(QStringLiteral("ListContent"));
     layout_->setContentsMargins(kRowLeftSpacing, 0, 0, 0);
     layout_->setSpacing(0);
+    emptyLabel_->setObjectName(QStringLiteral("ListEmptyText"));
+    emptyLabel_->setProperty("skinRole", QStringLiteral("emptyState"));
+    emptyLabel_->setAlignment(Qt::AlignCenter);
+    emptyLabel_->setWordWrap(true);
+    emptyLabel_->setContentsMargins(24, 32, 24, 32);
+    emptyLabel_->hide();
+    layout_->addWidget(emptyLabel_);
     layout_->addStretch(1);
     setWidget(content_);
     setWidgetResizable(true);
@@ -116,6 +125,7 @@ bool CPackageListUI::RemoveAt(int index) {
     // Later: the row may be the sender of the notification that removes it.
     row->hide();
     row->deleteLater();
+    ShowEmptyText();
     return true;
 }
 
@@ -145,6 +155,7 @@ QWidget* CPackageListUI::BuildRow(std::optional<window::SkinTemplate>& rowTempla
 bool CPackageListUI::AppendRow(QWidget* row) {
     layout_->insertWidget(GetCount(), row);
     rows_.push_back(row);
+    ShowEmptyText();
     if (window_)
         window_->ConnectNotifications(row);
     return true;
@@ -181,6 +192,27 @@ bool CPackageListUI::AddVersionRow(const service::VersionInformation& version) {
     TagButton(row, "VersionListItemReleaseBtn", id);
     window::SetUserData(row, id);
     return AppendRow(row);
+}
+
+void CPackageListUI::SetEmptyText(const QString& text) {
+    emptyLabel_->setText(text);
+    ShowEmptyText();
+}
+
+QString CPackageListUI::EmptyText() const {
+    return emptyLabel_->text();
+}
+
+void CPackageListUI::ShowEmptyText() {
+    emptyLabel_->setVisible(rows_.empty() && !emptyLabel_->text().isEmpty());
+}
+
+bool CPackageListUI::event(QEvent* event) {
+    if (event->type() == QEvent::DynamicPropertyChange &&
+        static_cast<QDynamicPropertyChangeEvent*>(event)->propertyName() == "emptyText") {
+        SetEmptyText(property("emptyText").toString());
+    }
+    return QScrollArea::event(event);
 }
 
 void CPackageListUI::wheelEvent(QWheelEvent* event) {

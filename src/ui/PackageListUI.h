@@ -11,6 +11,7 @@
 #include "window/IdTimers.h"
 #include "window/SkinLoader.h"
 
+class QLabel;
 class QVBoxLayout;
 class QWheelEvent;
 
@@ -57,7 +58,13 @@ public:
 
     const SmoothWheelScroll& Wheel() const { return wheel_; }
 
+    // A short text shown in place of the rows while there are none (also set by the skin's
+    // "emptyText" property); empty for none.
+    void SetEmptyText(const QString& text);
+    QString EmptyText() const;
+
 protected:
+    bool event(QEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
 
 private:
@@ -65,10 +72,12 @@ private:
     bool AppendRow(QWidget* row);
     void OnTimer(unsigned id);
     void StopGlide();
+    void ShowEmptyText();
 
     window::WindowImplBase* window_;
     QWidget* content_;
     QVBoxLayout* layout_;
+    QLabel* emptyLabel_;
     std::vector<QWidget*> rows_;  // owned by content_, in display order
     std::optional<window::SkinTemplate> packageRowTemplate_;
     std::optional<window::SkinTemplate> versionRowTemplate_;

@@ -28,11 +28,18 @@ std::u16string Number(long long value, int width = 1) {
 void TransferRate::Reset() {
     samples_.clear();
     totalBytes_ = 0;
+    lastMove_.reset();
+}
+
+void TransferRate::Start(Clock::time_point at) {
+    lastMove_ = at;
 }
 
 void TransferRate::Add(Clock::time_point at, std::int64_t transferredBytes,
                        std::int64_t totalBytes) {
     totalBytes_ = totalBytes;
+    if (samples_.empty() || transferredBytes != samples_.back().bytes)
+        lastMove_ = std::max(at, lastMove_.value_or(at));
     if (!samples_.empty() && (at < samples_.back().at || transferredBytes < samples_.back().bytes))
         samples_.clear();  // another attempt began: start over from here
     samples_.push_back({at, transferredBytes});
@@ -54,7 +61,26 @@ std::optional<double> TransferRate::BytesPerSecond(Clock::time_point now) const 
     return static_cast<double>(last.bytes - first.bytes) / seconds;
 }
 
+TransferRate::Clock::duration TransferRate::SinceLastMove(Clock::time_point now) const {
+    if (!lastMove_ || now < *lastMove_)
+        return Clock::duration::zero();
+    return now - *lastMove_;
+}
+
+bool TransferRate::IsStill(Clock::time_point now) const {
+    Clock::duration patience = kStillAfter;
+    // Reports come per tenth of a percent: on a large file they are rare even while bytes move.
+    if (samples_.size() >= 2) {
+        const auto usualGap = (samples_.back().at - samples_.front().at) /
+                              static_cast<Clock::rep>(samples_.size() - 1);
+        patience = std::max(patience, 2 * usualGap);
+    }
+    return SinceLastMove(now) >= patience;
+}
+
 std::optional<std::chrono::seconds> TransferRate::TimeLeft(Clock::time_point now) const {
+    if (IsStill(now))
+        return std::nullopt;
     const std::optional<double> rate = BytesPerSecond(now);
     if (!rate || *rate <= 0.0)
         return std::nullopt;

@@ -22,13 +22,23 @@ public:
     // Below this much history there is no rate yet.
     static constexpr Clock::duration kMinimumSpan = std::chrono::milliseconds(500);
 
+    // Silence shorter than this (or than twice the usual gap between reports, when that is
+    // longer) is not yet "nothing moves".
+    static constexpr Clock::duration kStillAfter = std::chrono::seconds(3);
+
     void Reset();
+    // An attempt begins to send at `at`: silence is counted from here until the first report.
+    void Start(Clock::time_point at);
     void Add(Clock::time_point at, std::int64_t transferredBytes, std::int64_t totalBytes);
 
     // Bytes per second as of `now`; none until enough history has been seen.
     std::optional<double> BytesPerSecond(Clock::time_point now) const;
-    // Time left at the current rate; none while the rate is unknown or zero.
+    // Time left at the current rate; none while the rate is unknown or zero, and while nothing
+    // moves (a stalled transfer has no time left that means anything).
     std::optional<std::chrono::seconds> TimeLeft(Clock::time_point now) const;
+    // How long no byte has moved as of `now`; zero before the attempt has started.
+    Clock::duration SinceLastMove(Clock::time_point now) const;
+    bool IsStill(Clock::time_point now) const;
 
 private:
     struct Sample {
@@ -37,6 +47,7 @@ private:
     };
     std::deque<Sample> samples_;
     std::int64_t totalBytes_ = 0;
+    std::optional<Clock::time_point> lastMove_;
 };
 
 // "850 KB/s", "12.3 MB/s"; "--" when unknown.

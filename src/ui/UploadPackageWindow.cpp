@@ -1,10 +1,12 @@
 #include "ui/UploadPackageWindow.h"
 
+#include <chrono>
 #include <cstdio>
 #include <utility>
 
 #include <QLabel>
 #include <QProgressBar>
+#include <QStyle>
 
 #include "core/TextConversion.h"
 #include "service/ServiceClient.h"
@@ -32,6 +34,10 @@ constexpr char16_t kAccessDeniedText[] = u"没有上传权限";
 constexpr char16_t kCancelledText[] = u"已取消";
 constexpr char16_t kErrorCodeText[] = u"错误码: ";
 constexpr char16_t kUnknownKeyText[] = u"上传凭证无效，请重新登录后再试。";
+// In place of the speed once nothing has been sent for a while.
+constexpr char16_t kConnectionLostText[] = u"网络连接已断开，正在重试…";
+constexpr auto kConnectionLostAfter = std::chrono::seconds(10);
+constexpr char kToneProperty[] = "tone";
 
 // "52.3%": per-mille as an unsigned value, in single precision, over ten.
 QString PercentText(std::uintptr_t perMille) {
@@ -201,6 +207,7 @@ void CUploadPackageWindow::OnJobStarted() {
     checkMd5Label_->setVisible(false);
     // Each attempt measures its own speed; bytes a resumed upload already had are not speed.
     rate_.Reset();
+    rate_.Start(TransferRate::Clock::now());
     SetTimer(kRateTimerId, kRatePeriodMs);
     ShowRate();
 }
@@ -230,21 +237,29 @@ void CUploadPackageWindow::OnSucceeded() {
         window::FindWindowByClassName(QString::fromUtf16(kMainWindowClassName));
     if (mainWindow != window::kNoWindow)
         window::PostWindowMessage(mainWindow, WM_UPLOAD_DONE);
+    // The box waits in a nested loop, in which this window may be closed and destroyed.
+    const QPointer<CUploadPackageWindow> self(this);
     ShowCorrectMsgbox(kSucceededText, u"", this);
-    Close(1);
+    if (self)
+        Close(1);
 }
 
 void CUploadPackageWindow::OnFailed(std::uintptr_t failureIndex) {
     KillTimer(kRateTimerId);
     switch (static_cast<upload::FailureIndex>(failureIndex)) {
-        case upload::FailureIndex::Interrupted:
-            if (ShowWarningMsgbox(kInterruptedText, this) == MsgboxResult::Ok) {
+        case upload::FailureIndex::Interrupted: {
+            const QPointer<CUploadPackageWindow> self(this);
+            const MsgboxResult answer = ShowWarningMsgbox(kInterruptedText, this);
+            if (!self)
+                return;  // closed (and gone) while the box was open
+            if (answer == MsgboxResult::Ok) {
                 Retry();
             } else {
                 settled_ = true;
                 Close(1);
             }
             break;
+        }
         case upload::FailureIndex::AccessDenied:
             FinishWithMessage(kAccessDeniedText);
             break;
@@ -272,8 +287,10 @@ void CUploadPackageWindow::Retry() {
 
 void CUploadPackageWindow::FinishWithMessage(const std::u16string& text) {
     settled_ = true;
+    const QPointer<CUploadPackageWindow> self(this);
     ShowWarningMsgbox(text, this);
-    Close(1);
+    if (self)
+        Close(1);
 }
 
 void CUploadPackageWindow::CancelUpload() {
@@ -296,7 +313,16 @@ void CUploadPackageWindow::ShowTransferred(std::int32_t transferredMiB) {
 
 void CUploadPackageWindow::ShowRate() {
     const auto now = TransferRate::Clock::now();
-    speedLabel_->setText(QString::fromStdU16String(FormatSpeed(rate_.BytesPerSecond(now))));
+    // The job retries on its own; say so instead of a speed that only decays.
+    const bool lost = rate_.SinceLastMove(now) >= kConnectionLostAfter;
+    speedLabel_->setText(lost ? QString::fromUtf16(kConnectionLostText)
+                              : QString::fromStdU16String(FormatSpeed(rate_.BytesPerSecond(now))));
+    const QString tone = lost ? QStringLiteral("warning") : QString();
+    if (speedLabel_->property(kToneProperty).toString() != tone) {
+        speedLabel_->setProperty(kToneProperty, tone);
+        speedLabel_->style()->unpolish(speedLabel_);
+        speedLabel_->style()->polish(speedLabel_);
+    }
     timeLeftLabel_->setText(QString::fromStdU16String(FormatTimeLeft(rate_.TimeLeft(now))));
 }
 

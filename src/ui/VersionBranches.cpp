@@ -35,34 +35,71 @@ std::int32_t VersionBranches::SelectedBranch() const {
     return kReleaseBranch;
 }
 
+void VersionBranches::ShowGame(std::int32_t gameId) {
+    shownGameId_ = gameId;
+    for (CPackageListUI* list : lists_) {
+        if (list != nullptr)
+            list->RemoveAll();
+    }
+    for (const Kept& kept : versions_) {
+        if (kept.version.gameId != gameId)
+            continue;
+        if (CPackageListUI* list = ListOf(kept.branch))
+            list->AddVersionRow(kept.version);
+    }
+}
+
 void VersionBranches::Add(const service::VersionInformation& version,
                           std::int32_t requestedBranch) {
-    versions_.push_back(std::make_shared<service::VersionInformation>(version));
-    CPackageListUI* list = ListOf(version.branch);
-    if (list == nullptr)
-        list = ListOf(requestedBranch);
-    if (list != nullptr)
+    const std::int32_t branch =
+        ListOf(version.branch) != nullptr ? version.branch : requestedBranch;
+    versions_.push_back({version, branch});
+    if (version.gameId != shownGameId_)
+        return;
+    if (CPackageListUI* list = ListOf(branch))
         list->AddVersionRow(version);
 }
 
-std::optional<std::int32_t> VersionBranches::RemoveRowOf(const QWidget& deleteButton) {
-    CPackageListUI* list = ListHolding(deleteButton);
-    if (list == nullptr)
+std::optional<std::int32_t> VersionBranches::BranchHolding(const QWidget& button) const {
+    const QWidget* ancestor = &button;
+    for (int level = 0; level < kButtonDepthInList && ancestor != nullptr; ++level)
+        ancestor = ancestor->parentWidget();
+    if (ancestor == nullptr)
         return std::nullopt;
-    const QString versionIdText = window::GetUserData(&deleteButton);
-    const int row = list->IndexOf(versionIdText);
+    // A version list is known by its name, which names its branch.
+    for (std::int32_t branch = kReleaseBranch; branch <= kQaBranch; ++branch) {
+        const CPackageListUI* list = lists_[static_cast<std::size_t>(branch)];
+        if (list != nullptr && list->objectName() == ancestor->objectName())
+            return branch;
+    }
+    return std::nullopt;
+}
+
+std::optional<service::VersionInformation> VersionBranches::Take(std::int32_t branch,
+                                                                 std::int32_t versionId) {
+    CPackageListUI* list = ListOf(branch);
+    const int row = list != nullptr ? list->IndexOf(QString::number(versionId)) : -1;
     if (row < 0)
         return std::nullopt;
     list->RemoveAt(row);
-    const std::int32_t versionId = versionIdText.toInt();
-    std::erase_if(versions_,
-                  [versionId](const auto& version) { return version->versionId == versionId; });
-    return versionId;
+    const auto kept = std::find_if(versions_.begin(), versions_.end(), [&](const Kept& entry) {
+        return entry.version.versionId == versionId && entry.version.gameId == shownGameId_;
+    });
+    if (kept == versions_.end()) {
+        service::VersionInformation unknown;
+        unknown.versionId = versionId;
+        unknown.gameId = shownGameId_;
+        unknown.branch = branch;
+        return unknown;
+    }
+    service::VersionInformation version = kept->version;
+    versions_.erase(kept);
+    return version;
 }
 
 bool VersionBranches::UsesPackage(std::int32_t gameId, std::int32_t packageId) const {
-    return std::any_of(versions_.begin(), versions_.end(), [&](const auto& version) {
-        return version->gameId == gameId && version->packageId == packageId;
+    return std::any_of(versions_.begin(), versions_.end(), [&](const Kept& kept) {
+        return kept.version.gameId == gameId && kept.version.packageId == packageId;
     });
 }
 
@@ -70,20 +107,6 @@ CPackageListUI* VersionBranches::ListOf(std::int32_t branch) const {
     if (branch < kReleaseBranch || branch > kQaBranch)
         return nullptr;
     return lists_[static_cast<std::size_t>(branch)];
-}
-
-CPackageListUI* VersionBranches::ListHolding(const QWidget& button) const {
-    const QWidget* ancestor = &button;
-    for (int level = 0; level < kButtonDepthInList && ancestor != nullptr; ++level)
-        ancestor = ancestor->parentWidget();
-    if (ancestor == nullptr)
-        return nullptr;
-    // A version list is known by its name, which names its branch.
-    const auto list =
-        std::find_if(lists_.begin(), lists_.end(), [ancestor](const CPackageListUI* entry) {
-            return entry != nullptr && entry->objectName() == ancestor->objectName();
-        });
-    return list != lists_.end() ? *list : nullptr;
 }
 
 }  // namespace orlo::ui

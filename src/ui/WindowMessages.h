@@ -40,5 +40,8 @@ inline constexpr MessageId WM_GAME_LIST_FAILED = WM_USER + 116;
 inline constexpr MessageId WM_VERSION_REQUESTED = WM_USER + 117;
 // upload job -> upload window; wParam: failure index
 inline constexpr MessageId WM_UPLOAD_FAILED = WM_USER + 119;
+// main window -> login window: the workplace has its lists and shows; the login window, which
+// kept its animation until then, hides
+inline constexpr MessageId WM_WORKPLACE_READY = WM_USER + 120;
 
 }  // namespace orlo::ui

@@ -112,7 +112,7 @@ TEST_F(LoginWindowTest, FirstRunOpensEmptyAndCreatesTheConfiguration) {
     EXPECT_TRUE(std::filesystem::exists(configPath_));
 }
 
-TEST_F(LoginWindowTest, SuccessSavesTheDigestHidesAndTellsTheMainWindow) {
+TEST_F(LoginWindowTest, SuccessSavesTheDigestTellsTheMainWindowAndHidesWhenItIsReady) {
     testing::ProbeWindow mainWindow(QString::fromUtf16(kMainWindowClassName),
                                     QStringLiteral("MainWindow//MainWindow.xml"));
     ASSERT_TRUE(mainWindow.Create(nullptr, QString(), 0));
@@ -128,7 +128,11 @@ TEST_F(LoginWindowTest, SuccessSavesTheDigestHidesAndTellsTheMainWindow) {
     EXPECT_EQ(mainWindow.messages[0].message.id, WM_SIGNED_IN);
     EXPECT_EQ(mainWindow.messages[1].message.id, WM_SHOWWINDOW);
     EXPECT_EQ(mainWindow.messages[1].message.wParam, 1u);
-    EXPECT_FALSE(login->isVisible());
+    // Still animating while the main window loads its lists.
+    EXPECT_TRUE(login->isVisible());
+    EXPECT_FALSE(Find(*login, "LoginLoadingLayout")->isHidden());
+    window::PostWindowMessage(login->Handle(), WM_WORKPLACE_READY);
+    ASSERT_TRUE(WaitUntil([&] { return !login->isVisible(); }));
     EXPECT_TRUE(login->IsOpen()) << "hidden, never closed";
 
     const core::UserConfig saved = SavedConfig();
@@ -160,6 +164,14 @@ TEST_F(LoginWindowTest, ARememberedDigestIsSentAndSavedUnchanged) {
     auto next = OpenLogin();
     EXPECT_EQ(Find<QLineEdit>(*next, "UserName")->text(), QString());
     EXPECT_EQ(Find<QLineEdit>(*next, "UserPassword")->text(), QString());
+}
+
+TEST_F(LoginWindowTest, ARefusalWithoutTextShowsAFallback) {
+    auto login = OpenLogin();
+    window::SendWindowMessage(login->Handle(), WM_SIGNIN_REJECTED, 0, 0, std::u16string());
+    auto* error = Find<QLabel>(*login, "Error");
+    EXPECT_FALSE(error->isHidden());
+    EXPECT_EQ(error->text(), QStringLiteral("登录失败，请检查账号和密码后重试。"));
 }
 
 TEST_F(LoginWindowTest, ARefusalShowsTheServicesText) {

@@ -83,6 +83,15 @@ protected:
         QCoreApplication::removePostedEvents(window_.get());
         Send(WM_SIGNED_IN);
         Send(WM_SHOWWINDOW, 1);
+        // The lists come from a worker; the window shows once it has them.
+        ASSERT_TRUE(WaitUntil([&] { return window_->isVisible() && !window_->IsBusy(); }));
+    }
+
+    // Waits until the window has no request under way.
+    static ::testing::AssertionResult Settled(const CMainWindow& window) {
+        if (WaitUntil([&] { return !window.IsBusy(); }))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "the main window is still busy";
     }
 
     void Send(MessageId id, std::uintptr_t wParam = 0) {
@@ -148,7 +157,8 @@ protected:
                 window.FindControl<QPushButton>(QStringLiteral("OkButton"))->click();
             });
         QTest::mouseClick(Find<QPushButton>("AddVersionBtn"), Qt::LeftButton);
-        EXPECT_TRUE(dialog.Done());
+        EXPECT_TRUE(WaitUntil([&] { return dialog.Done(); }));
+        EXPECT_TRUE(Settled(*window_));
         return title;
     }
 
@@ -182,9 +192,9 @@ TEST_F(MainWindowWorkplaceTest, AGameSwitchLoadsItsPackagesAndFetchesAndKeepsIts
     auto* icon = Find<QLabel>("GlobalCurrentGameIconLabel");
     const std::string iconFile = iconFolder_ + "1002.png";
     Send(WM_GAME_CHOSEN, 1002);
+    ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1002); }));
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Pixel Harbor"));
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("1002"));
-    ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1002); }));
     ASSERT_TRUE(WaitUntil(
         [&] { return window::GetBackgroundImage(icon) == QString::fromStdString(iconFile); }));
     EXPECT_TRUE(std::filesystem::is_regular_file(iconFile));
@@ -204,16 +214,16 @@ TEST_F(MainWindowWorkplaceTest, AGameSwitchLoadsItsPackagesAndFetchesAndKeepsIts
 
 TEST_F(MainWindowWorkplaceTest, AnUnknownGameShowsNoNameNoPackagesAndTheFallbackIcon) {
     Send(WM_GAME_CHOSEN, 9999);
+    ASSERT_TRUE(Settled(*window_));
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QString());
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameAppID")->text(), QStringLiteral("9999"));
-    ASSERT_TRUE(WaitUntil([&] {
-        return PackageList()->GetCount() == 0 &&
-               window::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")) ==
-                   QStringLiteral("file='MainWindow\\res\\game.png'");
-    }));
+    EXPECT_EQ(PackageList()->GetCount(), 0);
+    EXPECT_EQ(window::GetBackgroundImage(Find<QLabel>("GlobalCurrentGameIconLabel")),
+              QStringLiteral("file='MainWindow\\res\\game.png'"));
     // Nothing to number a version for.
     orlo::testing::MsgboxAnswerer answerer;
     QTest::mouseClick(Find<QPushButton>("AddVersionBtn"), Qt::LeftButton);
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.SeenBoxes().empty(); }));
     EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("请求版本号失败！")});
 }
 
@@ -271,7 +281,9 @@ TEST_F(MainWindowWorkplaceTest, DeletingAPackageAsksFirstAndRemovesItsRowAtOnce)
     orlo::testing::MsgboxAnswerer answerer;
     ClickIn(Row(PackageList(), id), "ItemPackageDeleteBtn");
     EXPECT_EQ(Row(PackageList(), id), nullptr);
-    ASSERT_TRUE(WaitUntil([&] { return !ServicePackageIds(1001).contains(id); }));
+    ASSERT_TRUE(Settled(*window_));
+    EXPECT_FALSE(ServicePackageIds(1001).contains(id));
+    EXPECT_EQ(Row(PackageList(), id), nullptr);
     EXPECT_EQ(answerer.SeenBoxes().size(), 1u);  // the question only
 }
 
@@ -347,10 +359,11 @@ TEST_F(MainWindowWorkplaceTest, VersionsAreCreatedOnTheSelectedBranchAndCanBeDel
     EXPECT_EQ(Find<CPackageListUI>("VersionReleaseList")->GetCount(), 1);
 }
 
-TEST_F(MainWindowWorkplaceTest, AVersionTheServiceRefusesIsReported) {
+TEST_F(MainWindowWorkplaceTest, AVersionTheServiceRefusesIsReportedWithItsReason) {
     orlo::testing::MsgboxAnswerer answerer;
     CreateVersion("ReleaseVersionOption", 5003, QString());  // built, not fully done
-    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("创建失败")});
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.SeenBoxes().empty(); }));
+    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("创建失败|程序包尚未构建完成")});
     EXPECT_EQ(Find<CPackageListUI>("VersionReleaseList")->GetCount(), 0);
 }
 
@@ -371,6 +384,7 @@ TEST_F(MainWindowWorkplaceTest, AChosenPackageOpensTheUploadWindowAndADoneUpload
 
     const QStringList before = RowIds(PackageList());
     Send(WM_UPLOAD_DONE);
+    ASSERT_TRUE(Settled(*window_));
     const QStringList after = RowIds(PackageList());
     ASSERT_EQ(after.size(), before.size() + 1);
     QWidget* row = nullptr;
@@ -390,7 +404,9 @@ TEST_F(MainWindowWorkplaceTest, AChosenPackageOpensTheUploadWindowAndADoneUpload
     window_->PendingPackage().Update([](upload::PendingPackage& package) { package.digest = "?"; });
     orlo::testing::MsgboxAnswerer answerer;
     Send(WM_UPLOAD_DONE);
-    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("创建失败")});
+    ASSERT_TRUE(Settled(*window_));
+    ASSERT_TRUE(WaitUntil([&] { return !answerer.SeenBoxes().empty(); }));
+    EXPECT_EQ(answerer.Messages(), QStringList{QStringLiteral("创建失败|MD5 无效")});
     EXPECT_EQ(RowIds(PackageList()), after);
 }
 
@@ -425,8 +441,8 @@ TEST_F(MainWindowWorkplaceTest, TheChangeGameButtonOpensTheGameChoice) {
         });
     QTest::mouseClick(Find<QPushButton>("ChangeGameButton"), Qt::LeftButton);
     EXPECT_TRUE(choice.Done());
-    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Lantern Tales"));
     ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1003); }));
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Lantern Tales"));
 }
 
 TEST(MainWindowGameListTest, AFailedGameListIsReportedAndEndsTheProcess) {

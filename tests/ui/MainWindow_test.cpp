@@ -54,9 +54,14 @@ TEST(MainWindowTest, StartsHiddenRunsTheLoginAndShowsItselfAfterSignIn) {
             ->setText(QStringLiteral("demo1234"));
         QTest::mouseClick(login->FindControl<QPushButton>(QStringLiteral("SignIn")),
                           Qt::LeftButton);
-        mainShown = WaitUntil([&] { return mainWindow.isVisible(); });
+        // The login window animates until the main window shows, with its lists.
+        mainShown = WaitUntil([&] {
+            EXPECT_TRUE(mainWindow.isVisible() || login->isVisible());
+            return mainWindow.isVisible();
+        });
+        EXPECT_GT(mainWindow.Packages().size(), 0u);
         signedInText = mainWindow.FindControl<QLabel>(QStringLiteral("SignedInLabel"))->text();
-        EXPECT_FALSE(login->isVisible());
+        EXPECT_TRUE(WaitUntil([&] { return !login->isVisible(); }));
         // Lets this test leave the loop; the program never closes the login window, and
         // closing it would end the process.
         login->Close(0);

@@ -1,6 +1,7 @@
 #include "MsgboxAnswerer.h"
 
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include "UiTestSupport.h"
@@ -9,7 +10,9 @@
 
 namespace orlo::testing {
 
-MsgboxAnswerer::MsgboxAnswerer(std::deque<QString> buttons) : buttons_(std::move(buttons)) {
+MsgboxAnswerer::MsgboxAnswerer(std::deque<QString> buttons,
+                               std::function<void(const Seen&)> whileOpen)
+    : buttons_(std::move(buttons)), whileOpen_(std::move(whileOpen)) {
     QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
     timer_.start(5);
 }
@@ -38,6 +41,11 @@ void MsgboxAnswerer::Poll() {
     seen.okText = box->FindControl<QPushButton>(QStringLiteral("okButton"))->text();
     seen.cancelShown = !box->FindControl<QPushButton>(QStringLiteral("cancleButton"))->isHidden();
     seen_.push_back(seen);
+    const QPointer<ui::CCommonMsgbox> open(box);
+    if (whileOpen_)
+        whileOpen_(seen);
+    if (!open)
+        return;
     QString button = QStringLiteral("okButton");
     if (!buttons_.empty()) {
         button = buttons_.front();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <vector>
 
 #include <QString>
@@ -23,8 +24,10 @@ public:
     };
 
     // `buttons`: "okButton", "cancleButton" or "closeButton", one per expected box. Boxes beyond
-    // those are answered with "okButton".
-    explicit MsgboxAnswerer(std::deque<QString> buttons = {});
+    // those are answered with "okButton". `whileOpen` runs with each box still open, before it
+    // is answered (it may run the event loop).
+    explicit MsgboxAnswerer(std::deque<QString> buttons = {},
+                            std::function<void(const Seen&)> whileOpen = {});
     ~MsgboxAnswerer();
     MsgboxAnswerer(const MsgboxAnswerer&) = delete;
     MsgboxAnswerer& operator=(const MsgboxAnswerer&) = delete;
@@ -37,6 +40,7 @@ private:
     void Poll();
 
     std::deque<QString> buttons_;
+    std::function<void(const Seen&)> whileOpen_;
     std::vector<Seen> seen_;
     QTimer timer_;
     // A clicked box stays open until its close message has been handled.
