@@ -1,6 +1,6 @@
 # Two entry points do everything on a fresh Debian 12 machine:
 #   make run   install packages, build, start the stand-in services and the tool
-#   make test  install packages, build, run every test
+#   make test  install packages, build, run every test (and the UI monkey for a minute)
 BUILD_DIR ?= build
 BUILD_TYPE ?= RelWithDebInfo
 CMAKE_FLAGS ?=
@@ -13,7 +13,7 @@ endif
 FUZZ_DIR ?= build-fuzz
 FUZZ_SECONDS ?= 60
 
-.PHONY: all deps configure build run test package bench sanitize fuzz check-windows format clean
+.PHONY: all deps configure build run test monkey soak package bench sanitize fuzz check-windows format clean
 
 all: build
 
@@ -31,6 +31,15 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2 --timeout 600
+	@bash scripts/monkey.sh $(BUILD_DIR)/bin/orlo-devserver 60
+
+# The seeded UI monkey under the address and undefined-behaviour sanitizers (build-monkey/):
+# one minute with the fixed seed, or ten with random seeds.
+monkey: build
+	@bash scripts/monkey.sh $(BUILD_DIR)/bin/orlo-devserver 60
+
+soak: build
+	@bash scripts/monkey.sh $(BUILD_DIR)/bin/orlo-devserver 120 random 5
 
 # Debian packages into $(BUILD_DIR)/packages (see cmake/OrloPackaging.cmake).
 package: build

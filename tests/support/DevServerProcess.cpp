@@ -238,6 +238,19 @@ std::string ExchangeRaw(const std::string& hostAndPort, const std::string& reque
     return answer;
 }
 
+void DevServerProcess::SetStorageFaults(const std::string& json) const {
+    httplib::Client client("http://" + storageEndpoint_);
+    const auto result = client.Post("/_admin/faults", json, "application/json");
+    if (!result || result->status != 200)
+        throw std::runtime_error("orlo-devserver refused the storage faults " + json);
+}
+
+void DevServerProcess::ClearStorageFaults() const {
+    httplib::Client client("http://" + storageEndpoint_);
+    if (!client.Delete("/_admin/faults"))
+        throw std::runtime_error("orlo-devserver did not clear its storage faults");
+}
+
 DevServerProcess& SharedDevServer() {
     static DevServerProcess server;
     return server;

@@ -35,6 +35,9 @@ public:
     // "/_admin/faults" endpoint); throws when the server refuses them. Clear ends them all.
     void SetPlatformFaults(const std::string& json) const;
     void ClearPlatformFaults() const;
+    // The same for the storage service (resets, stalls, refusals; its "/_admin/faults").
+    void SetStorageFaults(const std::string& json) const;
+    void ClearStorageFaults() const;
 
     // Stores `bytes` as the object `key` of the platform's bucket, signed with a long-term key
     // the server is started with for this; throws when the store refuses.
