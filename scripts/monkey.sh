@@ -13,7 +13,7 @@ dir=build-monkey
 
 launcher=()
 command -v ccache > /dev/null && launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
-cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DORLO_SANITIZE=address,undefined \
+cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DORLO_SANITIZE=address,undefined \
     -DORLO_BUILD_BENCHMARKS=OFF "${launcher[@]}" > /dev/null
 cmake --build "$dir" --target ui_monkey
 

@@ -2,12 +2,16 @@
 // catalogue): the current game, switching games, the package list and its refresh, deletion,
 // registration after an upload, and versions.
 #include <filesystem>
+#include <fstream>
 #include <functional>
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDesktopServices>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTimer>
@@ -17,6 +21,7 @@
 
 #include "DevServerProcess.h"
 #include "MsgboxAnswerer.h"
+#include "PageSink.h"
 #include "ProbeWindow.h"
 #include "UiTestSupport.h"
 #include "WindowTestSupport.h"
@@ -60,6 +65,44 @@ private:
     std::function<void(Window&)> act_;
     QTimer timer_;
     bool done_ = false;
+};
+
+// The longest time the UI thread went without running a timer, since construction. Time the
+// thread spent ready but waiting for a processor (other processes of a busy machine) is not
+// its own doing and is left out; time in a handler, blocked or busy, counts.
+class UiGapMeter final {
+public:
+    UiGapMeter() {
+        clock_.start();
+        lastWaitNs_ = RunQueueWaitNs();
+        QObject::connect(&timer_, &QTimer::timeout, [this] { Tick(); });
+        timer_.start(10);
+    }
+    qint64 LongestGapMs() {
+        Tick();
+        return longestNs_ / 1'000'000;
+    }
+
+private:
+    // Nanoseconds this thread has spent runnable but not running; 0 where the kernel says not.
+    static qint64 RunQueueWaitNs() {
+        std::ifstream stats("/proc/thread-self/schedstat");
+        qint64 running = 0;
+        qint64 waiting = 0;
+        return stats >> running >> waiting ? waiting : 0;
+    }
+    void Tick() {
+        const qint64 now = clock_.nsecsElapsed();
+        const qint64 wait = RunQueueWaitNs();
+        longestNs_ = std::max(longestNs_, (now - lastNs_) - (wait - lastWaitNs_));
+        lastNs_ = now;
+        lastWaitNs_ = wait;
+    }
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 lastNs_ = 0;
+    qint64 lastWaitNs_ = 0;
+    qint64 longestNs_ = 0;
 };
 
 class MainWindowWorkplaceTest : public ::testing::Test {
@@ -443,6 +486,247 @@ TEST_F(MainWindowWorkplaceTest, TheChangeGameButtonOpensTheGameChoice) {
     EXPECT_TRUE(choice.Done());
     ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1003); }));
     EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Lantern Tales"));
+}
+
+TEST_F(MainWindowWorkplaceTest, AGameSwitchChangesHeaderIconAndRowsTogetherWhileShowingBusy) {
+    server_.SetPlatformFaults(R"({"delay": {"seconds": 1, "match": "/BoxExtension/Packages"}})");
+    const QStringList before = RowIds(PackageList());
+    auto* icon = Find<QLabel>("GlobalCurrentGameIconLabel");
+    const QString iconBefore = window::GetBackgroundImage(icon);
+    Send(WM_GAME_CHOSEN, 1002);
+    EXPECT_TRUE(window_->IsBusy());
+    EXPECT_FALSE(Find("BusyIndicator")->isHidden());
+    EXPECT_EQ(Find<QLabel>("BusyLabel")->text(), QStringLiteral("正在切换游戏…"));
+    for (const char* button : {"ChangeGameButton", "AddPackageBtn", "AddVersionBtn"})
+        EXPECT_FALSE(Find(button)->isEnabled()) << button;
+
+    // Until the new game's rows are there, everything shown is the old game's.
+    int mixedStates = 0;
+    ASSERT_TRUE(WaitUntil([&] {
+        const bool oldRows = RowIds(PackageList()) == before;
+        const bool oldHeader = Find<QLabel>("GlobalCurrentGameAppID")->text() == "1001" &&
+                               window::GetBackgroundImage(icon) == iconBefore &&
+                               window_->CurrentGameId() == 1001;
+        if (oldRows != oldHeader)
+            ++mixedStates;
+        return !oldRows;
+    }));
+    EXPECT_EQ(mixedStates, 0);
+    EXPECT_EQ(RowIds(PackageList()), ServicePackageIds(1002));
+    EXPECT_EQ(Find<QLabel>("GlobalCurrentGameNameLabel")->text(), QStringLiteral("Pixel Harbor"));
+    EXPECT_TRUE(window::GetBackgroundImage(icon).endsWith(QStringLiteral("1002.png")));
+    EXPECT_FALSE(window_->IsBusy());
+    EXPECT_TRUE(Find("BusyIndicator")->isHidden());
+    for (const char* button : {"ChangeGameButton", "AddPackageBtn", "AddVersionBtn"})
+        EXPECT_TRUE(Find(button)->isEnabled()) << button;
+}
+
+// The rows are rebuilt while the deletion question waits in its nested loop (here a game switch
+// completes): the answer must not reach the destroyed row, nor delete anything of either game.
+TEST_F(MainWindowWorkplaceTest, ADeletionAnsweredAfterTheRowsWereRebuiltDeletesNothing) {
+    orlo::testing::MsgboxAnswerer answerer({}, [&](const auto&) {
+        Send(WM_GAME_CHOSEN, 1002);
+        EXPECT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1002); }));
+        // The old rows are really gone, not merely hidden.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    ClickIn(Row(PackageList(), QStringLiteral("5004")), "ItemPackageDeleteBtn");
+    ASSERT_TRUE(Settled(*window_));
+    EXPECT_EQ(answerer.SeenBoxes().size(), 1u);
+    EXPECT_TRUE(ServicePackageIds(1001).contains(QStringLiteral("5004")));
+    EXPECT_EQ(RowIds(PackageList()), ServicePackageIds(1002));
+}
+
+// A refused deletion brings its row back before the box says why, in words that fit the answer.
+TEST_F(MainWindowWorkplaceTest, ARefusedDeletionRestoresTheRowAndSaysWhy) {
+    const struct {
+        const char* package;
+        std::function<void()> prepare;
+        const char16_t* text;
+        bool rowBack;
+    } cases[] = {
+        {"5002", [] {}, u"已发布的版本引用了该包", true},
+        {"5004",
+         [this] {
+             ASSERT_EQ(client_->DeletePackage(1001, 5004, client_->Session().userId),
+                       service::ResponseResult::Succeeded);
+         },
+         u"删除失败|程序包不存在", false},
+        {"5003",
+         [this] {
+             server_.SetPlatformFaults(
+                 R"({"status": {"code": 503, "count": 1, "match": "/BoxExtension/packaged"}})");
+         },
+         u"删除失败|无法连接服务器，请检查网络后重试。", true},
+    };
+    for (const auto& c : cases) {
+        c.prepare();
+        const QString id = QString::fromLatin1(c.package);
+        bool rowWhenTold = false;
+        orlo::testing::MsgboxAnswerer answerer({}, [&](const auto& box) {
+            if (box.message != QStringLiteral("确定删除此程序包？"))
+                rowWhenTold = Row(PackageList(), id) != nullptr;
+        });
+        ClickIn(Row(PackageList(), id), "ItemPackageDeleteBtn");
+        ASSERT_TRUE(Settled(*window_)) << c.package;
+        ASSERT_TRUE(WaitUntil([&] { return answerer.SeenBoxes().size() == 2; })) << c.package;
+        EXPECT_EQ(answerer.Messages().back(), QString::fromUtf16(c.text));
+        EXPECT_EQ(answerer.SeenBoxes().back().okText, QStringLiteral("关闭"));
+        EXPECT_EQ(rowWhenTold, c.rowBack) << c.package;
+        EXPECT_EQ(RowIds(PackageList()), ServicePackageIds(1001)) << c.package;
+    }
+}
+
+// With the stand-in answering late, each of these waits on a worker: the UI thread never stalls
+// and a click made meanwhile is not lost.
+TEST_F(MainWindowWorkplaceTest, TheWindowKeepsAnsweringWhileTheServiceIsSlow) {
+    OnNextWindow<window::WindowImplBase> addVersion(
+        kAddVersionWindowClassName, [](window::WindowImplBase& dialog) { dialog.Close(1); });
+    const struct {
+        const char* operation;
+        const char* slowPath;
+        std::function<void()> start;
+        std::function<bool()> done;
+    } operations[] = {
+        {"version number", "/BoxExtension/AppVersionName",
+         [this] { QTest::mouseClick(Find<QPushButton>("AddVersionBtn"), Qt::LeftButton); },
+         [&] { return addVersion.Done() && !window_->IsBusy(); }},
+        {"version creation and refresh", "/BoxExtension/AppVersion",
+         [this] {
+             window::SendWindowMessage(window_->Handle(), WM_VERSION_REQUESTED, 0, 0,
+                                       VersionRequest{0, 5001, kQaBranch, "slow"});
+         },
+         [this] { return !window_->IsBusy(); }},
+        {"registration and refresh", "/BoxExtension/Package",
+         [this] {
+             window_->PendingPackage().Update([](upload::PendingPackage& package) {
+                 package.packageName = "slow-package";
+                 package.digest = "0123456789ABCDEF0123456789ABCDEF";
+                 package.sizeMiB = 3;
+             });
+             Send(WM_UPLOAD_DONE);
+         },
+         [this] { return !window_->IsBusy(); }},
+        {"refresh after a refused deletion", "/BoxExtension/Packages",
+         [this] { ClickIn(Row(PackageList(), QStringLiteral("5002")), "ItemPackageDeleteBtn"); },
+         [this] { return !window_->IsBusy() && Row(PackageList(), "5002") != nullptr; }},
+    };
+    orlo::testing::MsgboxAnswerer answerer;
+    for (const auto& operation : operations) {
+        server_.SetPlatformFaults(std::string(R"({"delay": {"seconds": 1.5, "match": ")") +
+                                  operation.slowPath + R"("}})");
+        auto* options = Find<QAbstractButton>(
+            window_->FindControl<QAbstractButton>(QStringLiteral("VersionList"))->isChecked()
+                ? "AppFileManager"
+                : "VersionList");
+        UiGapMeter meter;
+        operation.start();
+        // A click while the service has not answered yet.
+        WaitUntil([] { return false; }, std::chrono::milliseconds(300));
+        QTest::mouseClick(options, Qt::LeftButton);
+        EXPECT_TRUE(options->isChecked()) << operation.operation;
+        ASSERT_TRUE(WaitUntil(operation.done, std::chrono::seconds(15))) << operation.operation;
+        EXPECT_LE(meter.LongestGapMs(), 100) << operation.operation;
+        server_.ClearPlatformFaults();
+    }
+}
+
+TEST(MainWindowSignInTest, TheListsAfterSignInLoadOnAWorkerWhileTheWindowAnswers) {
+    orlo::testing::DevServerProcess server;
+    orlo::testing::TemporaryDirectory files;
+    core::UserConfig config((files.Path() / "OrloDeveloperUserConfig.json").string());
+    auto client = testing::MakeServiceClient(server.PlatformUrl());
+    ASSERT_TRUE(testing::SignInDemo(*client));
+    CMainWindow window(*client, config, (files.Path() / "GameIcon").string() + "/");
+    ASSERT_TRUE(window.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
+                              window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
+    QCoreApplication::removePostedEvents(&window);
+    server.SetPlatformFaults(R"({"delay": {"seconds": 1.5, "match": "/Game/GameIdNames"}})");
+
+    UiGapMeter meter;
+    window::SendWindowMessage(window.Handle(), WM_SIGNED_IN);
+    window::SendWindowMessage(window.Handle(), WM_SHOWWINDOW, 1);
+    // Not shown without its lists.
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_TRUE(window.IsBusy());
+    ASSERT_TRUE(WaitUntil([&] { return window.isVisible(); }));
+    EXPECT_LE(meter.LongestGapMs(), 100);
+    EXPECT_GT(window.FindControl<CPackageListUI>(QStringLiteral("AppPackageList"))->GetCount(), 0);
+    EXPECT_FALSE(window.IsBusy());
+}
+
+TEST_F(MainWindowWorkplaceTest, VersionListsShowTheVersionsOfTheGameShownOnly) {
+    {
+        orlo::testing::MsgboxAnswerer answerer;
+        CreateVersion("ReleaseVersionOption", 5001, QStringLiteral("1001 的版本"));
+    }
+    auto* release = Find<CPackageListUI>("VersionReleaseList");
+    ASSERT_EQ(release->GetCount(), 1);
+    EXPECT_TRUE(release->findChild<QLabel*>(QStringLiteral("ListEmptyText"))->isHidden());
+
+    Send(WM_GAME_CHOSEN, 1002);
+    ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1002); }));
+    EXPECT_EQ(release->GetCount(), 0);
+    // An empty branch says so.
+    auto* empty = release->findChild<QLabel*>(QStringLiteral("ListEmptyText"));
+    EXPECT_FALSE(empty->isHidden());
+    EXPECT_FALSE(empty->text().isEmpty());
+
+    Send(WM_GAME_CHOSEN, 1001);
+    ASSERT_TRUE(WaitUntil([&] { return RowIds(PackageList()) == ServicePackageIds(1001); }));
+    ASSERT_EQ(release->GetCount(), 1);
+    EXPECT_EQ(release->GetItemAt(0)
+                  ->findChild<QLabel*>(QStringLiteral("VersionListItemDescriptionLabel"))
+                  ->text(),
+              QStringLiteral("1001 的版本"));
+}
+
+TEST_F(MainWindowWorkplaceTest, TheReleaseButtonPointsToTheWebPagesInsteadOfPretending) {
+    {
+        orlo::testing::MsgboxAnswerer answerer;
+        CreateVersion("DeveloperVersionOption", 5001, QStringLiteral("dev"));
+    }
+    orlo::testing::PageSink pages;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &pages, "Open");
+    auto* list = Find<CPackageListUI>("VersionDeveloperList");
+    {
+        orlo::testing::MsgboxAnswerer decline({QStringLiteral("cancleButton")});
+        ClickIn(list->GetItemAt(0), "VersionListItemReleaseBtn");
+        EXPECT_EQ(
+            decline.Messages(),
+            QStringList{QStringLiteral("发布版本请在开发者平台网页上操作|是否打开开发者平台？")});
+    }
+    EXPECT_EQ(pages.opened, 0);
+    {
+        orlo::testing::MsgboxAnswerer accept;
+        ClickIn(list->GetItemAt(0), "VersionListItemReleaseBtn");
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(pages.opened, 1);
+    EXPECT_EQ(list->GetCount(), 1);
+}
+
+// An icon file that is no image shows the fallback, never the previous game's icon, and is
+// fetched again the next time.
+TEST_F(MainWindowWorkplaceTest, AnIconThatCannotBeDecodedShowsTheFallbackAndIsFetchedAgain) {
+    auto* icon = Find<QLabel>("GlobalCurrentGameIconLabel");
+    Send(WM_GAME_CHOSEN, 1002);
+    ASSERT_TRUE(WaitUntil([&] { return window::GetBackgroundImage(icon).endsWith("1002.png"); }));
+    ASSERT_TRUE(Settled(*window_));
+
+    const std::string broken = iconFolder_ + "1003.png";
+    std::ofstream(broken) << "not a picture";
+    server_.SetPlatformFaults(R"({"status": {"code": 503, "count": 1, "match": "/Box/GameInfo"}})");
+    Send(WM_GAME_CHOSEN, 1003);
+    ASSERT_TRUE(Settled(*window_));
+    EXPECT_EQ(window::GetBackgroundImage(icon), QStringLiteral("file='MainWindow\\res\\game.png'"));
+    EXPECT_FALSE(icon->pixmap().isNull());
+    EXPECT_FALSE(std::filesystem::exists(broken));
+
+    Send(WM_GAME_CHOSEN, 1003);
+    ASSERT_TRUE(Settled(*window_));
+    EXPECT_EQ(window::GetBackgroundImage(icon), QString::fromStdString(broken));
+    EXPECT_FALSE(icon->pixmap().isNull());
 }
 
 TEST(MainWindowGameListTest, AFailedGameListIsReportedAndEndsTheProcess) {
