@@ -159,7 +159,7 @@ std::intptr_t CUploadPackageWindow::HandleCustomMessage(const window::WindowMess
             }
             break;
         case WM_UPLOAD_STARTED:
-            OnJobStarted();
+            OnJobStarted(note ? note->at : TransferRate::Clock::now());
             break;
         case WM_UPLOAD_PROGRESS:
             OnProgress(message);
@@ -184,6 +184,10 @@ void CUploadPackageWindow::OnFinalMessage() {
     deleteLater();
 }
 
+std::uint64_t CUploadPackageWindow::UploadId() const {
+    return observer_ ? observer_->UploadId() : 0;
+}
+
 bool CUploadPackageWindow::IsFromThisUpload(const window::WindowMessage& message) const {
     if (settled_)
         return false;
@@ -203,11 +207,11 @@ void CUploadPackageWindow::OnPrepared(const upload::PendingPackage& prepared) {
     ShowTransferred(0);
 }
 
-void CUploadPackageWindow::OnJobStarted() {
+void CUploadPackageWindow::OnJobStarted(std::chrono::steady_clock::time_point at) {
     checkMd5Label_->setVisible(false);
     // Each attempt measures its own speed; bytes a resumed upload already had are not speed.
     rate_.Reset();
-    rate_.Start(TransferRate::Clock::now());
+    rate_.Start(at);
     SetTimer(kRateTimerId, kRatePeriodMs);
     ShowRate();
 }

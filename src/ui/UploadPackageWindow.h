@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -61,6 +62,9 @@ public:
     static void RunModal(QWidget* owner, SharedPendingPackage& package,
                          service::ServiceClient& client, UploadWindowOptions options = {});
 
+    // The id its upload's messages carry (UploadNote::uploadId).
+    std::uint64_t UploadId() const;
+
 protected:
     QString GetWindowClassName() const override;
     QString GetSkinFile() const override;
@@ -75,7 +79,7 @@ private:
 
     bool IsFromThisUpload(const window::WindowMessage& message) const;
     void OnPrepared(const upload::PendingPackage& prepared);
-    void OnJobStarted();
+    void OnJobStarted(std::chrono::steady_clock::time_point at);
     void OnProgress(const window::WindowMessage& message);
     void OnSucceeded();
     void OnFailed(std::uintptr_t failureIndex);

@@ -265,6 +265,16 @@ TEST_F(AddPackageWindowTest, CancelAndCloseHideTheDialogAndKeepItsTexts) {
     EXPECT_EQ(ChosenMessages(), 0);
 }
 
+// The dialog serves the whole run: closed by the desktop, it only hides, and shows again.
+TEST_F(AddPackageWindowTest, ADesktopCloseHidesTheDialogForTheNextUse) {
+    window_.ShowWindow(true, true);
+    window_.close();
+    EXPECT_FALSE(window_.isVisible());
+    EXPECT_TRUE(window_.IsOpen());
+    window_.ShowWindow(true, true);
+    EXPECT_TRUE(window_.isVisible());
+}
+
 TEST_F(AddPackageWindowTest, ADroppedZipFileIsCheckedLikeAChosenOne) {
     window_.ShowWindow(true, true);
     const QString zip = Existing("dropped/game.zip");

@@ -1,5 +1,7 @@
 #include "ui/AddVersionWindow.h"
 
+#include <string_view>
+
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLabel>
@@ -94,11 +96,18 @@ TEST_F(AddVersionWindowTest, TheBranchDecidesTitleOptionAndTheBranchSent) {
                   QString::fromUtf16(b.title));
         EXPECT_EQ(window->FindControl<QLabel>(QStringLiteral("VersionNumberLabel"))->text(),
                   QStringLiteral("1.0.4"));
+        // Only the dialog's own branch can be chosen, so no tick can suggest another one.
+        for (const char* option : {"ReleaseChekbox", "DeveloperChekbox", "QAChekbox"}) {
+            const bool own = std::string_view(option) == b.option;
+            const auto* box = window->FindControl<QAbstractButton>(QString::fromLatin1(option));
+            EXPECT_EQ(box->isChecked(), own) << b.branch << option;
+            EXPECT_EQ(box->isEnabled(), own) << b.branch << option;
+        }
+        QTest::mouseClick(window->FindControl<QAbstractButton>(
+                              QString::fromLatin1(b.branch == 0 ? "QAChekbox" : "ReleaseChekbox")),
+                          Qt::LeftButton);
         EXPECT_TRUE(
-            window->FindControl<QAbstractButton>(QString::fromLatin1(b.option))->isChecked())
-            << b.option;
-        // The options are not read back: ticking another changes nothing.
-        Click(*window, b.branch == 0 ? "QAChekbox" : "ReleaseChekbox");
+            window->FindControl<QAbstractButton>(QString::fromLatin1(b.option))->isChecked());
         Click(*window, "OkButton");
         const auto received = RunUntilClosed(*window);
         ASSERT_EQ(received.size(), 1u) << b.branch;

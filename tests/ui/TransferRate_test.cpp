@@ -83,6 +83,38 @@ TEST(TransferRateTest, StalledTransferHasNoTimeLeft) {
     EXPECT_FALSE(rate.TimeLeft(start + seconds(1)));
 }
 
+// While nothing moves there is no time left to tell, and the silence is counted from the last
+// report that moved bytes (or from the start of the attempt).
+TEST(TransferRateTest, NothingMovingHidesTimeLeftAndCountsTheSilence) {
+    TransferRate rate;
+    const Clock::time_point start{};
+    EXPECT_EQ(rate.SinceLastMove(start + seconds(30)), Clock::duration::zero()) << "not started";
+    rate.Start(start);
+    EXPECT_EQ(rate.SinceLastMove(start + seconds(4)), seconds(4));
+    rate.Add(start + seconds(1), 1 * kMiB, 10 * kMiB);
+    rate.Add(start + seconds(2), 2 * kMiB, 10 * kMiB);
+    EXPECT_TRUE(rate.TimeLeft(start + seconds(2)));
+    EXPECT_TRUE(rate.TimeLeft(start + milliseconds(4900)));
+    EXPECT_FALSE(rate.TimeLeft(start + seconds(5)));
+    // A report without new bytes is no movement.
+    rate.Add(start + seconds(6), 2 * kMiB, 10 * kMiB);
+    EXPECT_EQ(rate.SinceLastMove(start + seconds(12)), seconds(10));
+    EXPECT_FALSE(rate.TimeLeft(start + seconds(12)));
+    rate.Add(start + seconds(13), 3 * kMiB, 10 * kMiB);
+    EXPECT_EQ(rate.SinceLastMove(start + seconds(13)), Clock::duration::zero());
+}
+
+// Reports come per tenth of a percent: on a large file they are seconds apart even while bytes
+// move, and that is not yet silence.
+TEST(TransferRateTest, SparseReportsOfALargeFileAreNotSilence) {
+    TransferRate rate;
+    const Clock::time_point start{};
+    for (int i = 0; i <= 4; ++i)
+        rate.Add(start + seconds(2 * i), i * kMiB, 1000 * kMiB);
+    EXPECT_TRUE(rate.TimeLeft(start + seconds(8) + milliseconds(3500)));
+    EXPECT_FALSE(rate.TimeLeft(start + seconds(8) + seconds(4)));
+}
+
 TEST(TransferRateTest, Texts) {
     const struct {
         std::optional<double> bytesPerSecond;

@@ -474,6 +474,49 @@ TEST_F(UploadPackageWindowTest, SpeedAndTimeLeftFollowTheTransfer) {
     ASSERT_TRUE(WaitUntilGone(window));
 }
 
+// Nothing sent for ten seconds: the speed gives way to a notice that the connection is lost and
+// being retried, and time left is not guessed; the first bytes that move again clear it.
+TEST_F(UploadPackageWindowTest, ALostConnectionIsSaidInPlaceOfTheSpeed) {
+    expectedOutcomes_ = 1;
+    // The real job waits for its credentials meanwhile; what it would say is told by hand.
+    bed_->Server().SetPlatformFaults(
+        R"({"delay": {"seconds": 4, "count": 1, "match": "/CloudOss/GameSts"}})");
+    auto window = Open(PackageFile(3 * kMiB + 1));
+    const auto handle = window->Handle();
+    const auto now = std::chrono::steady_clock::now();
+    const auto noteAt = [&](std::chrono::seconds ago) {
+        UploadNote note;
+        note.uploadId = window->UploadId();
+        note.at = now - ago;
+        return note;
+    };
+    const auto progress = [&](std::chrono::seconds ago, std::int32_t perMille) {
+        UploadNote note = noteAt(ago);
+        auto& report = note.detail.emplace<upload::UploadProgressReport>();
+        report.percentMille = perMille;
+        report.totalBytes = 3 * kMiB + 1;
+        report.transferredBytes = report.totalBytes * perMille / 1000;
+        window::SendWindowMessage(handle, WM_UPLOAD_PROGRESS, perMille, 0, note);
+    };
+    UploadNote started = noteAt(std::chrono::seconds(20));
+    started.detail.emplace<std::string>("key");
+    window::SendWindowMessage(handle, WM_UPLOAD_STARTED, 0, 0, started);
+    progress(std::chrono::seconds(19), 100);
+    progress(std::chrono::seconds(18), 112);
+    window::SendWindowMessage(handle, WM_TIMER, CUploadPackageWindow::kRateTimerId);
+    EXPECT_EQ(Text(*window, "SpeedLabel"), QStringLiteral("网络连接已断开，正在重试…"));
+    EXPECT_EQ(Text(*window, "TimeLeftLabel"), QStringLiteral("--"));
+    EXPECT_EQ(Text(*window, "PercentLabel"), QStringLiteral("11.2%"));
+
+    progress(std::chrono::seconds(1), 150);
+    progress(std::chrono::seconds(0), 200);
+    EXPECT_TRUE(Text(*window, "SpeedLabel").endsWith(QStringLiteral("/s")))
+        << Text(*window, "SpeedLabel").toStdString();
+    EXPECT_NE(Text(*window, "TimeLeftLabel"), QStringLiteral("--"));
+    window->FindControl<QPushButton>(QStringLiteral("CloseButton"))->click();
+    ASSERT_TRUE(WaitUntilGone(window));
+}
+
 // A file that could not be read is prepared again on "是", so the object is named by its digest.
 TEST_F(UploadPackageWindowTest, RetryAfterAFailedPreparationPreparesAgain) {
     const auto file = directory_.Path() / "late.zip";

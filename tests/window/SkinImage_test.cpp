@@ -1,5 +1,7 @@
 #include "window/SkinImage.h"
 
+#include <fstream>
+
 #include <QImage>
 #include <QLabel>
 #include <QPushButton>
@@ -67,6 +69,12 @@ TEST_F(SkinImageTest, BackgroundImagesShowOnLabelsAndReadBack) {
     EXPECT_EQ(icon.pixmap().deviceIndependentSize(), QSizeF(64, 64)) << "scaled to the label";
 
     SetBackgroundImage(&label, QString());
+    EXPECT_TRUE(label.pixmap().isNull());
+
+    // An image that cannot be read leaves nothing of the one before.
+    std::ofstream(skin_.Path() / "Kind" / "broken.png") << "not a picture";
+    SetBackgroundImage(&label, QStringLiteral("file='Kind\\plain.png'"));
+    SetBackgroundImage(&label, QStringLiteral("file='Kind\\broken.png'"));
     EXPECT_TRUE(label.pixmap().isNull());
 }
 

@@ -186,6 +186,21 @@ TEST_F(WindowImplBaseTest, OwnedModalWindowBlocksItsOwner) {
     EXPECT_EQ(dialog.ShowModal(), 1);
 }
 
+// A window destroyed while a window it owns waits in its modal loop (a box on the stack of one
+// of its handlers): the owned window closes, its loop ends, and it is not destroyed with it.
+TEST_F(WindowImplBaseTest, DestroyingAnOwnerClosesItsOwnedWindowsWithoutDestroyingThem) {
+    SetUpSkin();
+    auto* owner = new ProbeWindow(QStringLiteral("Owner"));
+    ASSERT_TRUE(owner->Create(nullptr, QString(), WS_VISIBLE));
+    ProbeWindow dialog(QStringLiteral("Dialog"));
+    ASSERT_TRUE(dialog.Create(owner, QString(), WS_POPUP));
+    QTimer::singleShot(0, [owner] { delete owner; });
+    EXPECT_EQ(dialog.ShowModal(), 0);
+    EXPECT_FALSE(dialog.IsOpen());
+    EXPECT_EQ(dialog.parentWidget(), nullptr);
+    EXPECT_EQ(dialog.finalCalls, 1);
+}
+
 TEST_F(WindowImplBaseTest, WindowTimersDeliverTheirIdsUntilKilled) {
     SetUpSkin();
     ProbeWindow window;
