@@ -85,6 +85,7 @@ protected:
         QCoreApplication::removePostedEvents(mainWindow_.get());  // signed in already: no login
         window::SendWindowMessage(mainWindow_->Handle(), WM_SIGNED_IN);
         window::SendWindowMessage(mainWindow_->Handle(), WM_SHOWWINDOW, 1);
+        ASSERT_TRUE(WaitUntil([&] { return mainWindow_->isVisible() && !mainWindow_->IsBusy(); }));
     }
 
     CPackageListUI* PackageList() const {
@@ -160,6 +161,7 @@ TEST_F(PackageRoadTest, AddUploadRegisterAndWatchTheBuild) {
         << percentsSeen.join(' ').toStdString();
 
     // Registered with the file's digest and size, and listed.
+    ASSERT_TRUE(WaitUntil([&] { return !mainWindow_->IsBusy(); }));
     const std::string digest = orlo::testing::FileMd5(file);
     const upload::PendingPackage pending = mainWindow_->PendingPackage().Get();
     EXPECT_EQ(pending.digest, digest);
