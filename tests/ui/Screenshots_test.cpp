@@ -140,6 +140,33 @@ TEST_F(ScreenshotTest, MainWindowWithPackagesAndVersions) {
     SaveScreenshot(mainWindow, QStringLiteral("main-window-versions"));
 }
 
+// The main window waiting for a slow service: the busy line in the header, the buttons that
+// would send a second request disabled; and a branch without versions.
+TEST_F(ScreenshotTest, MainWindowBusyAndAnEmptyBranch) {
+    orlo::testing::DevServerProcess server;
+    auto client = testing::MakeServiceClient(server.PlatformUrl());
+    ASSERT_TRUE(testing::SignInDemo(*client));
+    CMainWindow mainWindow(*client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
+    ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
+                                  window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
+    QCoreApplication::removePostedEvents(&mainWindow);  // no login here
+    window::SendWindowMessage(mainWindow.Handle(), WM_SIGNED_IN);
+    window::SendWindowMessage(mainWindow.Handle(), WM_SHOWWINDOW, 1);
+    ASSERT_TRUE(testing::WaitUntil([&] { return mainWindow.isVisible() && !mainWindow.IsBusy(); }));
+
+    server.SetPlatformFaults(R"({"delay": {"seconds": 3, "match": "/BoxExtension/Packages"}})");
+    window::SendWindowMessage(mainWindow.Handle(), WM_GAME_CHOSEN, 1002);
+    // Let the busy bar run a little.
+    testing::WaitUntil([] { return false; }, std::chrono::milliseconds(400));
+    ASSERT_TRUE(mainWindow.IsBusy());
+    SaveScreenshot(mainWindow, QStringLiteral("main-window-busy"));
+    ASSERT_TRUE(testing::WaitUntil([&] { return !mainWindow.IsBusy(); }));
+
+    mainWindow.FindControl<QPushButton>(QStringLiteral("VersionList"))->click();
+    mainWindow.FindControl<QPushButton>(QStringLiteral("QAVersionOption"))->click();
+    SaveScreenshot(mainWindow, QStringLiteral("main-window-empty-branch"));
+}
+
 TEST_F(ScreenshotTest, SelectGameWindow) {
     service::AppList games;
     for (const auto& [id, name] : std::vector<std::pair<std::int32_t, std::string>>{
