@@ -27,7 +27,9 @@ export ORLO_MONKEY_SECONDS=$seconds
 for ((run = 1; run <= runs; run++)); do
     this_seed=$seed
     [ "$seed" = random ] && this_seed=$(od -An -N6 -tu8 /dev/urandom | tr -d ' ')
-    if ! ORLO_MONKEY_SEED=$this_seed "$dir/bin/tests/ui_monkey" --gtest_brief=1; then
+    # The offscreen platform's notes about raising windows and grabbing the keyboard are noise.
+    if ! ORLO_MONKEY_SEED=$this_seed "$dir/bin/tests/ui_monkey" --gtest_brief=1 2>&1 |
+        sed -u '/This plugin does not support/d'; then
         echo "ui monkey failed with seed $this_seed (repeat: scripts/monkey.sh $1 $seconds $this_seed)" >&2
         exit 1
     fi
