@@ -76,6 +76,11 @@ std::string HttpDateNow() {
     return text;
 }
 
+// The storage endpoint names its scheme only when it serves https.
+std::string StorageAdminUrl(const std::string& endpoint) {
+    return StartsWith(endpoint, "https://") ? endpoint : "http://" + endpoint;
+}
+
 }  // namespace
 
 DevServerProcess::DevServerProcess(std::vector<std::string> extraArguments)
@@ -239,14 +244,14 @@ std::string ExchangeRaw(const std::string& hostAndPort, const std::string& reque
 }
 
 void DevServerProcess::SetStorageFaults(const std::string& json) const {
-    httplib::Client client("http://" + storageEndpoint_);
+    httplib::Client client = AdminClient(StorageAdminUrl(storageEndpoint_), caFile_);
     const auto result = client.Post("/_admin/faults", json, "application/json");
     if (!result || result->status != 200)
         throw std::runtime_error("orlo-devserver refused the storage faults " + json);
 }
 
 void DevServerProcess::ClearStorageFaults() const {
-    httplib::Client client("http://" + storageEndpoint_);
+    httplib::Client client = AdminClient(StorageAdminUrl(storageEndpoint_), caFile_);
     if (!client.Delete("/_admin/faults"))
         throw std::runtime_error("orlo-devserver did not clear its storage faults");
 }
