@@ -18,6 +18,9 @@ namespace {
 constexpr char16_t kVersionNameFailedText[] = u"请求版本号失败！";
 constexpr char16_t kDeleteVersionQuestion[] = u"确定删除此版本？| 删除后不可逆";
 constexpr char16_t kDeleteFailedText[] = u"删除失败";
+// A version whose creation was confirmed after its answer was lost has no id we know.
+constexpr char16_t kVersionIdUnknownText[] =
+    u"无法删除此版本|它的创建结果在网络中断后才得到确认，编号未知；请在开发者平台网页上删除";
 // The service offers no release operation: say where releasing is done instead of pretending.
 constexpr char16_t kReleaseOnWebText[] = u"发布版本请在开发者平台网页上操作|是否打开开发者平台？";
 constexpr char kDeveloperGuidePath[] = "/guide/index.html";
@@ -98,6 +101,10 @@ void CMainWindow::DeleteVersion(QWidget* deleteButton) {
     const std::uint64_t shownGame = shownGame_;
     if (!branch)
         return;
+    if (versionId <= 0) {
+        ShowWarningMsgbox(kVersionIdUnknownText, this);
+        return;
+    }
     if (ShowWarningMsgbox(kDeleteVersionQuestion, this) != MsgboxResult::Ok)
         return;
     if (shownGame != shownGame_)

@@ -681,6 +681,36 @@ TEST_F(MainWindowWorkplaceTest, VersionListsShowTheVersionsOfTheGameShownOnly) {
               QStringLiteral("1001 的版本"));
 }
 
+// A client that gives up on an answer after a second, so a late answer counts as lost.
+class MainWindowLostAnswerTest : public MainWindowWorkplaceTest {
+protected:
+    MainWindowLostAnswerTest() {
+        service::TransferLimits limits;
+        limits.transferTimeout = std::chrono::milliseconds(1000);
+        client_ = testing::MakeServiceClient(server_.PlatformUrl(), limits);
+    }
+};
+
+// A creation whose answer was lost is confirmed by the version number moving on, but the
+// version's id stays unknown: deleting its row must not send the service an id of 0.
+TEST_F(MainWindowLostAnswerTest, AVersionOfUnknownIdIsNotDeleted) {
+    server_.SetPlatformFaults(R"({"late": {"seconds": 3, "path": "/BoxExtension/AppVersion"}})");
+    {
+        orlo::testing::MsgboxAnswerer answerer;
+        CreateVersion("QAVersionOption", 5001, QStringLiteral("lost answer"));
+        ASSERT_TRUE(Settled(*window_));
+        EXPECT_TRUE(answerer.Messages().isEmpty()) << answerer.Messages().join(u'\n').toStdString();
+    }
+    auto* list = Find<CPackageListUI>("VersionQAList");
+    ASSERT_EQ(list->GetCount(), 1);
+    orlo::testing::MsgboxAnswerer answerer;
+    ClickIn(list->GetItemAt(0), "VersionListItemPackageDeBtn");
+    EXPECT_TRUE(Settled(*window_));
+    ASSERT_EQ(answerer.Messages().size(), 1) << answerer.Messages().join(u'\n').toStdString();
+    EXPECT_TRUE(answerer.Messages().front().startsWith(QStringLiteral("无法删除此版本")));
+    EXPECT_EQ(list->GetCount(), 1);
+}
+
 TEST_F(MainWindowWorkplaceTest, TheReleaseButtonPointsToTheWebPagesInsteadOfPretending) {
     {
         orlo::testing::MsgboxAnswerer answerer;

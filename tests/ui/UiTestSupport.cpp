@@ -9,8 +9,10 @@
 
 namespace orlo::testing {
 
-std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& accountUrl) {
+std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& accountUrl,
+                                                          service::TransferLimits limits) {
     service::ServiceEndpoints endpoints;
+    endpoints.limits = limits;
     endpoints.accountServiceUrl = accountUrl;
     endpoints.developerServiceUrl = accountUrl;
     endpoints.machineCredential = [] { return service::MakeMachineCredential("0A1B2C3D4E5F"); };

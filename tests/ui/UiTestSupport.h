@@ -21,7 +21,8 @@ inline constexpr char kDemoPasswordDigest[] = "6e9bece1914809fb8493146417e722f6"
 
 // A service client that talks to `accountUrl` (and the developer service at the same place),
 // sending a fixed machine credential instead of waiting for this machine's identity.
-std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& accountUrl);
+std::unique_ptr<service::ServiceClient> MakeServiceClient(const std::string& accountUrl,
+                                                          service::TransferLimits limits = {});
 
 // Signs `client` in with the demo account; a failure carries the service's text.
 ::testing::AssertionResult SignInDemo(service::ServiceClient& client);
