@@ -45,24 +45,28 @@ public:
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port_); }
     int Connections() const { return connections_; }
 
+    // True once `request` holds a whole head and the body its Content-Length announces.
+    static bool HoldsWholeRequest(const std::string& request) {
+        const auto headEnd = request.find("\r\n\r\n");
+        if (headEnd == std::string::npos)
+            return false;
+        const auto lengthAt = request.find("\r\nContent-Length: ");
+        const std::size_t bodyLength =
+            lengthAt > headEnd ? 0 : std::stoul(request.substr(lengthAt + 18));
+        return request.size() >= headEnd + 4 + bodyLength;
+    }
+
     // Reads one request head and a body of Content-Length bytes; returns everything read.
     static std::string ReadRequest(int socket) {
         std::string request;
         char buffer[4096];
-        for (;;) {
-            const auto headEnd = request.find("\r\n\r\n");
-            if (headEnd != std::string::npos) {
-                const auto lengthAt = request.find("Content-Length: ");
-                const std::size_t bodyLength =
-                    lengthAt == std::string::npos ? 0 : std::stoul(request.substr(lengthAt + 16));
-                if (request.size() >= headEnd + 4 + bodyLength)
-                    return request;
-            }
+        while (!HoldsWholeRequest(request)) {
             const ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
             if (received <= 0)
-                return request;
+                break;
             request.append(buffer, static_cast<std::size_t>(received));
         }
+        return request;
     }
 
     static void Send(int socket, const std::string& text) {

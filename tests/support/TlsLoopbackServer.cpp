@@ -1,12 +1,8 @@
 #include "TlsLoopbackServer.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <stdexcept>
@@ -23,25 +19,12 @@ SSL_CTX* Context(void* context) {
     return static_cast<SSL_CTX*>(context);
 }
 
-// True once `request` holds a whole head and the body its Content-Length announces.
-bool IsComplete(const std::string& request) {
-    const auto headEnd = request.find("\r\n\r\n");
-    if (headEnd == std::string::npos)
-        return false;
-    const auto lengthAt = request.find("Content-Length: ");
-    const std::size_t bodyLength = lengthAt == std::string::npos || lengthAt > headEnd
-                                       ? 0
-                                       : std::stoul(request.substr(lengthAt + 16));
-    return request.size() >= headEnd + 4 + bodyLength;
-}
-
 }  // namespace
 
-TlsLoopbackServer::TlsLoopbackServer(const devserver::TlsIdentity& identity, std::string answer)
-    : answer_(std::move(answer)) {
-    // A client that hangs up first must not end the test with SIGPIPE.
-    std::signal(SIGPIPE, SIG_IGN);
-    SSL_CTX* context = SSL_CTX_new(TLS_server_method());
+TlsLoopbackServer::ContextHandle TlsLoopbackServer::MakeContext(
+    const devserver::TlsIdentity& identity) {
+    ContextHandle context(SSL_CTX_new(TLS_server_method()),
+                          [](void* context) { SSL_CTX_free(Context(context)); });
     BIO* certificate = BIO_new_mem_buf(identity.certificatePem.data(),
                                        static_cast<int>(identity.certificatePem.size()));
     BIO* key = BIO_new_mem_buf(identity.privateKeyPem.data(),
@@ -49,39 +32,26 @@ TlsLoopbackServer::TlsLoopbackServer(const devserver::TlsIdentity& identity, std
     X509* x509 = PEM_read_bio_X509(certificate, nullptr, nullptr, nullptr);
     EVP_PKEY* privateKey = PEM_read_bio_PrivateKey(key, nullptr, nullptr, nullptr);
     const bool ready = context && x509 && privateKey &&
-                       SSL_CTX_use_certificate(context, x509) == 1 &&
-                       SSL_CTX_use_PrivateKey(context, privateKey) == 1;
+                       SSL_CTX_use_certificate(Context(context.get()), x509) == 1 &&
+                       SSL_CTX_use_PrivateKey(Context(context.get()), privateKey) == 1;
     X509_free(x509);
     EVP_PKEY_free(privateKey);
     BIO_free(certificate);
     BIO_free(key);
-    if (!ready) {
-        SSL_CTX_free(context);
+    if (!ready)
         throw std::runtime_error("TlsLoopbackServer: unusable certificate");
-    }
-    context_ = context;
-
-    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 16);
-    socklen_t length = sizeof address;
-    ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
-    port_ = ntohs(address.sin_port);
-    acceptor_ = std::thread([this] { AcceptLoop(); });
+    return context;
 }
 
-TlsLoopbackServer::~TlsLoopbackServer() {
-    stopping_ = true;
-    acceptor_.join();
-    ::close(listener_);
-    SSL_CTX_free(Context(context_));
+TlsLoopbackServer::TlsLoopbackServer(const devserver::TlsIdentity& identity, std::string answer)
+    : answer_(std::move(answer)), context_(MakeContext(identity)) {
+    // A client that hangs up first must not end the test with SIGPIPE.
+    std::signal(SIGPIPE, SIG_IGN);
 }
 
 std::string TlsLoopbackServer::Url(const std::string& host) const {
-    return "https://" + host + ":" + std::to_string(port_);
+    std::string url = listener_.Url();  // "http://127.0.0.1:PORT"
+    return "https://" + host + url.substr(url.rfind(':'));
 }
 
 std::string TlsLoopbackServer::Received() const {
@@ -89,25 +59,11 @@ std::string TlsLoopbackServer::Received() const {
     return received_;
 }
 
-void TlsLoopbackServer::AcceptLoop() {
-    while (!stopping_) {
-        pollfd poller{listener_, POLLIN, 0};
-        if (::poll(&poller, 1, 50) <= 0)
-            continue;
-        const int connection = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-        if (connection < 0)
-            continue;
-        ++connections_;
-        Serve(connection);
-        ::close(connection);
-    }
-}
-
 void TlsLoopbackServer::Serve(int socket) {
     // A client that stops halfway must not hold the listener for long.
     const timeval patience{5, 0};
     ::setsockopt(socket, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    SSL* ssl = SSL_new(Context(context_));
+    SSL* ssl = SSL_new(Context(context_.get()));
     SSL_set_fd(ssl, socket);
     if (SSL_accept(ssl) == 1) {
         std::string request;
@@ -121,7 +77,7 @@ void TlsLoopbackServer::Serve(int socket) {
                 std::lock_guard lock(receivedMutex_);
                 received_.append(buffer, static_cast<std::size_t>(received));
             }
-            if (IsComplete(request)) {
+            if (LoopbackListener::HoldsWholeRequest(request)) {
                 SSL_write(ssl, answer_.data(), static_cast<int>(answer_.size()));
                 request.clear();
             }

@@ -1,11 +1,11 @@
 #pragma once
 
-#include <atomic>
 #include <filesystem>
+#include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 
+#include "LoopbackListener.h"
 #include "TlsCertificates.h"
 
 namespace orlo::testing {
@@ -16,30 +16,28 @@ namespace orlo::testing {
 class TlsLoopbackServer {
 public:
     TlsLoopbackServer(const devserver::TlsIdentity& identity, std::string answer);
-    ~TlsLoopbackServer();
     TlsLoopbackServer(const TlsLoopbackServer&) = delete;
     TlsLoopbackServer& operator=(const TlsLoopbackServer&) = delete;
 
     // "https://HOST:PORT" for a host that reaches loopback.
     std::string Url(const std::string& host = "127.0.0.1") const;
     // Connections accepted: a refusing client still connects and starts the handshake.
-    int Connections() const { return connections_; }
+    int Connections() const { return listener_.Connections(); }
     // Decrypted bytes that arrived after a handshake: the requests the client sent.
     std::string Received() const;
 
 private:
-    void AcceptLoop();
     void Serve(int socket);
 
+    using ContextHandle = std::unique_ptr<void, void (*)(void*)>;  // an SSL_CTX
+    static ContextHandle MakeContext(const devserver::TlsIdentity& identity);
+
     std::string answer_;
-    void* context_ = nullptr;  // SSL_CTX
-    int listener_ = -1;
-    int port_ = 0;
-    std::atomic<bool> stopping_{false};
-    std::atomic<int> connections_{0};
+    ContextHandle context_;
     mutable std::mutex receivedMutex_;
     std::string received_;
-    std::thread acceptor_;
+    // Last: destroyed first, so no connection is served once the rest is gone.
+    LoopbackListener listener_{[this](int socket, int) { Serve(socket); }};
 };
 
 // A certificate authority, and server certificates it signs for `hosts`, valid now or (when

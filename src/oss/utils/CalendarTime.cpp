@@ -13,21 +13,6 @@ std::optional<std::time_t> ToTimeT(std::int64_t seconds) {
 
 }  // namespace
 
-std::optional<std::tm> ToLocalTime(std::int64_t secondsSinceEpoch) {
-    const std::optional<std::time_t> seconds = ToTimeT(secondsSinceEpoch);
-    std::tm local{};
-#if defined(_WIN32)
-    if (!seconds || localtime_s(&local, &*seconds) != 0) {
-        return std::nullopt;
-    }
-#else
-    if (!seconds || localtime_r(&*seconds, &local) == nullptr) {
-        return std::nullopt;
-    }
-#endif
-    return local;
-}
-
 std::optional<std::tm> ToUtcTime(std::int64_t secondsSinceEpoch) {
     const std::optional<std::time_t> seconds = ToTimeT(secondsSinceEpoch);
     std::tm utc{};

@@ -2,27 +2,25 @@
 
 #include <array>
 #include <atomic>
-#include <chrono>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <mutex>
-#include <sstream>
-#include <thread>
 #include <utility>
 
-#include "oss/utils/CalendarTime.h"
+#include "core/LogLine.h"
 
 namespace CloudStorage::OSS {
 namespace {
 
+// The storage client keeps its own level type; its lines are laid out by the diagnostics log's
+// formatter, which takes the same levels.
+static_assert(static_cast<int>(LogLevel::Fatal) == static_cast<int>(orlo::core::LogLevel::Fatal) &&
+              static_cast<int>(LogLevel::All) == static_cast<int>(orlo::core::LogLevel::All));
+
 // The message buffer holds 2048 characters and the terminator.
 constexpr std::size_t kMessageBufferBytes = 2049;
-
-constexpr std::array<const char*, 8> kLevelLabels = {
-    "[OFF]", "[FATAL]", "[ERROR]", "[WARN]", "[INFO]", "[DEBUG]", "[TRACE]", "[ALL]",
-};
 
 // The sink is shared so a line in flight keeps it alive while another thread replaces it,
 // and is called outside the lock so a sink may itself log.
@@ -58,35 +56,6 @@ private:
 LogState& State() {
     static LogState state;
     return state;
-}
-
-const char* LabelOf(LogLevel level) {
-    const auto index = static_cast<std::size_t>(level);
-    return index < kLevelLabels.size() ? kLevelLabels[index] : "";
-}
-
-// "[2024-05-01 13:45:07.042]" in local time.
-std::string Timestamp() {
-    const auto now = std::chrono::system_clock::now();
-    const auto sinceEpoch = now.time_since_epoch();
-    const auto seconds = std::chrono::floor<std::chrono::seconds>(sinceEpoch);
-    const auto milliseconds =
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch - seconds).count();
-    std::array<char, 48> text{};
-    const std::optional<std::tm> local = detail::ToLocalTime(seconds.count());
-    std::size_t length = 0;
-    if (local) {
-        length = std::strftime(text.data(), text.size(), "%Y-%m-%d %H:%M:%S.", &*local);
-    }
-    std::snprintf(text.data() + length, text.size() - length, "%03d",
-                  static_cast<int>(milliseconds));
-    return "[" + std::string(text.data()) + "]";
-}
-
-std::string CurrentThreadId() {
-    std::ostringstream id;
-    id << std::this_thread::get_id();
-    return id.str();
 }
 
 std::string FormatMessage(const char* format, std::va_list arguments) {
@@ -138,8 +107,9 @@ void Log(LogLevel level, const char* tag, const char* format, ...) {
     const std::string message = FormatMessage(format, arguments);
     va_end(arguments);
 
-    const std::string line = Timestamp() + LabelOf(level) + "[" + (tag ? tag : "") + "][" +
-                             CurrentThreadId() + "]" + message + "\n";
+    // The diagnostics log lays its own lines out the same way.
+    const std::string line = orlo::core::FormatLogLine(static_cast<orlo::core::LogLevel>(level),
+                                                       tag ? tag : "", message);
     (*sink)(level, line);
 }
 

@@ -44,17 +44,13 @@ std::string ReadRequest(int socket) {
     bool continued = false;
     for (;;) {
         const auto headEnd = request.find("\r\n\r\n");
-        if (headEnd != std::string::npos) {
-            if (!continued && request.find("\r\nExpect: 100-continue\r\n") < headEnd) {
-                LoopbackListener::Send(socket, "HTTP/1.1 100 Continue\r\n\r\n");
-                continued = true;
-            }
-            const auto lengthAt = request.find("\r\nContent-Length: ");
-            const std::size_t bodyLength =
-                lengthAt > headEnd ? 0 : std::stoul(request.substr(lengthAt + 18));
-            if (request.size() >= headEnd + 4 + bodyLength)
-                return request;
+        if (headEnd != std::string::npos && !continued &&
+            request.find("\r\nExpect: 100-continue\r\n") < headEnd) {
+            LoopbackListener::Send(socket, "HTTP/1.1 100 Continue\r\n\r\n");
+            continued = true;
         }
+        if (LoopbackListener::HoldsWholeRequest(request))
+            return request;
         const ssize_t received = ::recv(socket, buffer, sizeof buffer, 0);
         if (received <= 0)
             return request;
