@@ -13,6 +13,7 @@
 #include "ui/AnsiText.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/SharedPendingPackage.h"
+#include "ui/UploadFailureText.h"
 #include "ui/UploadWindowObserver.h"
 #include "ui/UploadWorker.h"
 #include "ui/WindowClassNames.h"
@@ -168,7 +169,7 @@ std::intptr_t CUploadPackageWindow::HandleCustomMessage(const window::WindowMess
             OnSucceeded();
             break;
         case WM_UPLOAD_FAILED:
-            OnFailed(message.wParam);
+            OnFailed(message);
             break;
         default:
             break;
@@ -248,12 +249,22 @@ void CUploadPackageWindow::OnSucceeded() {
         Close(1);
 }
 
-void CUploadPackageWindow::OnFailed(std::uintptr_t failureIndex) {
+void CUploadPackageWindow::OnFailed(const window::WindowMessage& message) {
     KillTimer(kRateTimerId);
+    const std::uintptr_t failureIndex = message.wParam;
+    const UploadNote* note = NoteOf(message);
+    const auto* failure = note ? std::get_if<upload::UploadFailure>(&note->detail) : nullptr;
+    const std::optional<UploadFailureText> specific =
+        failure ? SpecificUploadFailureText(*failure) : std::nullopt;
     switch (static_cast<upload::FailureIndex>(failureIndex)) {
         case upload::FailureIndex::Interrupted: {
+            if (specific && !specific->retryHelps) {
+                FinishWithMessage(specific->text);
+                break;
+            }
             const QPointer<CUploadPackageWindow> self(this);
-            const MsgboxResult answer = ShowWarningMsgbox(kInterruptedText, this);
+            const MsgboxResult answer =
+                ShowWarningMsgbox(specific ? specific->text : kInterruptedText, this);
             if (!self)
                 return;  // closed (and gone) while the box was open
             if (answer == MsgboxResult::Ok) {

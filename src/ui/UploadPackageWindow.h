@@ -82,7 +82,7 @@ private:
     void OnJobStarted(std::chrono::steady_clock::time_point at);
     void OnProgress(const window::WindowMessage& message);
     void OnSucceeded();
-    void OnFailed(std::uintptr_t failureIndex);
+    void OnFailed(const window::WindowMessage& message);
     void Retry();
     void FinishWithMessage(const std::u16string& text);
     void CancelUpload();

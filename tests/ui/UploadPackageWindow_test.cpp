@@ -43,6 +43,7 @@ constexpr std::uint64_t kMiB = 1024 * 1024;
 constexpr std::int32_t kDemoGame = 1001;
 constexpr char16_t kSucceededText[] = u"上传成功, 构建完成后会发送一份邮件到您的邮箱";
 constexpr char16_t kInterruptedText[] = u"上传中断，请重新上传。";
+const QString kPackageFileChangedText = QStringLiteral("上传期间程序包文件被修改，请重新上传。");
 
 // Everything the upload told its window, as it was told, for checks after the window has gone.
 class JobWatcher final : public upload::UploadJobObserver {
@@ -533,6 +534,61 @@ TEST_F(UploadPackageWindowTest, RetryAfterAFailedPreparationPreparesAgain) {
     const upload::PendingPackage record = package_.Get();
     EXPECT_EQ(record.digest, FileMd5(file));
     EXPECT_EQ(bed_->StoredObjectMd5(upload::ObjectKeyFor(record)), record.digest);
+}
+
+// The file changes while its parts go up: the box says so, and "是" reads the file again, so
+// the object and the registration are those of the bytes as they are now.
+TEST_F(UploadPackageWindowTest, AFileChangedDuringTheUploadIsSaidAndPreparedAgainOnYes) {
+    const auto file = PackageFile(3 * kMiB + 5, 40);
+    const std::string firstDigest = FileMd5(file);
+    expectedOutcomes_ = 2;
+    MsgboxAnswerer answerer;
+    auto window = Open(file, 512);
+    ASSERT_TRUE(WaitUntil([&] { return watcher_->Keys().size() == 1; }));
+    WriteTestFile(file, 3 * kMiB + 5, 41);  // same size, other bytes
+    ASSERT_TRUE(WaitUntilGone(window));
+
+    EXPECT_EQ(answerer.Messages(),
+              (QStringList{kPackageFileChangedText, QString::fromUtf16(kSucceededText)}));
+    const upload::PendingPackage record = package_.Get();
+    EXPECT_EQ(record.digest, FileMd5(file));
+    EXPECT_NE(record.digest, firstDigest);
+    EXPECT_EQ(bed_->StoredObjectMd5(upload::ObjectKeyFor(record)), record.digest);
+}
+
+// A refused storage certificate names the host; trying again cannot help, so the box only
+// informs and the window closes.
+TEST_F(UploadPackageWindowTest, ARefusedStorageCertificateIsNamedAndNotRetried) {
+    const struct {
+        const char* code;
+        const char* message;
+        const char16_t* text;
+    } refusals[] = {
+        {"ClientError:200060",
+         "the server's certificate is not trusted: oss.example.test (self-signed certificate)",
+         u"服务器证书不受信任：oss.example.test"},
+        {"ClientError:200060", "the certificate does not match the host: 127.0.0.1",
+         u"服务器证书与主机名不符：127.0.0.1"},
+    };
+    std::uint32_t seed = 50;
+    for (const auto& refusal : refusals) {
+        SCOPED_TRACE(refusal.message);
+        ++expectedOutcomes_;
+        MsgboxAnswerer answerer;
+        auto window = Open(PackageFile(3 * kMiB, seed++), 32);
+        ASSERT_TRUE(WaitUntil([&] { return JobStarted(window); }));
+        const UploadNote note{
+            .uploadId = window->UploadId(),
+            .at = std::chrono::steady_clock::now(),
+            .detail = upload::UploadFailure{.index = upload::FailureIndex::Interrupted,
+                                            .code = refusal.code,
+                                            .message = refusal.message}};
+        window::SendWindowMessage(window->Handle(), WM_UPLOAD_FAILED,
+                                  static_cast<std::uintptr_t>(upload::FailureIndex::Interrupted), 0,
+                                  note);
+        ASSERT_TRUE(WaitUntilGone(window));
+        EXPECT_EQ(answerer.Messages(), QStringList{QString::fromUtf16(refusal.text)});
+    }
 }
 
 }  // namespace
