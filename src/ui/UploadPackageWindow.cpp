@@ -61,8 +61,8 @@ const UploadNote* NoteOf(const window::WindowMessage& message) {
 }
 
 bool IsUploadMessage(window::MessageId id) {
-    return id == WM_UPLOAD_PREPARED || id == WM_UPLOAD_STARTED || id == WM_UPLOAD_PROGRESS ||
-           id == WM_UPLOAD_DONE || id == WM_UPLOAD_FAILED;
+    return id == WM_UPLOAD_PREPARING_AGAIN || id == WM_UPLOAD_PREPARED || id == WM_UPLOAD_STARTED ||
+           id == WM_UPLOAD_PROGRESS || id == WM_UPLOAD_DONE || id == WM_UPLOAD_FAILED;
 }
 
 }  // namespace
@@ -158,6 +158,9 @@ std::intptr_t CUploadPackageWindow::HandleCustomMessage(const window::WindowMess
                 if (const auto* prepared = std::get_if<upload::PendingPackage>(&note->detail))
                     OnPrepared(*prepared);
             }
+            break;
+        case WM_UPLOAD_PREPARING_AGAIN:
+            checkMd5Label_->setVisible(true);
             break;
         case WM_UPLOAD_STARTED:
             OnJobStarted(note ? note->at : TransferRate::Clock::now());

@@ -33,6 +33,12 @@ void UploadWindowObserver::Post(window::MessageId id, std::uintptr_t wParam, std
         UploadNote{uploadId_, std::chrono::steady_clock::now(), std::move(detail)});
 }
 
+void UploadWindowObserver::OnPreparingAgain() {
+    Post(WM_UPLOAD_PREPARING_AGAIN, 0, 0, {});
+    if (companion_)
+        companion_->OnPreparingAgain();
+}
+
 void UploadWindowObserver::OnPrepared(const upload::PendingPackage& package,
                                       std::chrono::steady_clock::duration digestTime) {
     Post(WM_UPLOAD_PREPARED, 0, 0, package);

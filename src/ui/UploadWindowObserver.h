@@ -32,7 +32,8 @@ struct UploadNote {
 // when the window has closed). Progress goes as WM_UPLOAD_PROGRESS (wParam per-mille, lParam the
 // low 32 bits of the transferred MiB), the outcome as WM_UPLOAD_DONE or WM_UPLOAD_FAILED (wParam
 // the failure index); preparation and the start of a job as WM_UPLOAD_PREPARED and
-// WM_UPLOAD_STARTED. Each carries an UploadNote.
+// WM_UPLOAD_STARTED, and a digest taken again as WM_UPLOAD_PREPARING_AGAIN. Each carries an
+// UploadNote.
 //
 // A companion, when given, hears every report right after it has been posted (a log, a test).
 // Thread-safe as the job requires: calls come from the job's threads, one at a time.
@@ -43,6 +44,7 @@ public:
     // Unique within the process.
     std::uint64_t UploadId() const { return uploadId_; }
 
+    void OnPreparingAgain() override;
     void OnPrepared(const upload::PendingPackage& package,
                     std::chrono::steady_clock::duration digestTime) override;
     void OnJobStarted(const std::string& objectKey) override;

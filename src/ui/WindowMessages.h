@@ -34,6 +34,9 @@ inline constexpr MessageId WM_UPLOAD_DONE = WM_USER + 111;
 // moving bytes (the digest notice goes). They carry what a worker would otherwise set on controls.
 inline constexpr MessageId WM_UPLOAD_PREPARED = WM_USER + 112;
 inline constexpr MessageId WM_UPLOAD_STARTED = WM_USER + 113;
+// upload job -> upload window: the file changed since its digest, which is taken again (the
+// digest notice shows again)
+inline constexpr MessageId WM_UPLOAD_PREPARING_AGAIN = WM_USER + 114;
 // main window -> itself
 inline constexpr MessageId WM_GAME_LIST_FAILED = WM_USER + 116;
 // add-version dialog -> main window; lParam: the dialog's version request

@@ -129,6 +129,22 @@ private:
     window::WindowHandle lastAnswered_ = window::kNoWindow;
 };
 
+// Counts how often a widget is shown.
+class ShowCounter final : public QObject {
+public:
+    explicit ShowCounter(QWidget* widget) { widget->installEventFilter(this); }
+    int Shows() const { return shows_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        shows_ += event->type() == QEvent::Show;
+        return false;
+    }
+
+private:
+    int shows_ = 0;
+};
+
 // Holds every transfer of a client to a fixed rate, so that an upload is surely in flight.
 class FixedSendRate final : public CloudStorage::OSS::SpeedLimiter {
 public:
@@ -545,8 +561,11 @@ TEST_F(UploadPackageWindowTest, AFileChangedDuringTheUploadIsSaidAndPreparedAgai
     MsgboxAnswerer answerer;
     auto window = Open(file, 512);
     ASSERT_TRUE(WaitUntil([&] { return watcher_->Keys().size() == 1; }));
+    // The digest notice shows again while the file is read again.
+    ShowCounter digestNotice(window->FindControl<QLabel>(QStringLiteral("CheckMD5Label")));
     WriteTestFile(file, 3 * kMiB + 5, 41);  // same size, other bytes
     ASSERT_TRUE(WaitUntilGone(window));
+    EXPECT_EQ(digestNotice.Shows(), 1);
 
     EXPECT_EQ(answerer.Messages(),
               (QStringList{kPackageFileChangedText, QString::fromUtf16(kSucceededText)}));
