@@ -13,6 +13,7 @@
 #include "service/PasswordCredential.h"
 #include "service/TransferFailure.h"
 #include "ui/AnsiText.h"
+#include "ui/CertificateRefusalTexts.h"
 #include "ui/SignInWorker.h"
 #include "ui/WindowClassNames.h"
 #include "ui/WindowMessages.h"
@@ -36,9 +37,6 @@ int gLoadingFrame = static_cast<int>(kLoadingFrames.size()) - 1;
 
 constexpr char16_t kEmptyFieldsText[] = u"用户名和密码不能为空！";
 constexpr char16_t kNoAnswerText[] = u"无法连接服务器，请检查网络后重试。";
-constexpr char16_t kUntrustedText[] = u"服务器证书不受信任：";
-constexpr char16_t kHostMismatchText[] = u"服务器证书与主机名不符：";
-constexpr char16_t kCaFileText[] = u"无法读取 CA 证书文件：";
 // A refusal that comes without the service's text.
 constexpr char16_t kRefusedText[] = u"登录失败，请检查账号和密码后重试。";
 constexpr char kGuidePagePath[] = "/guide/index.html";
@@ -62,11 +60,11 @@ QString NoAnswerText(const window::WindowMessage& message) {
     const QString subject = failure ? QString::fromStdString(failure->subject) : QString();
     switch (failure ? failure->kind : Kind::None) {
         case Kind::CertificateUntrusted:
-            return QString::fromUtf16(kUntrustedText) + subject;
+            return QString::fromUtf16(kCertificateUntrustedText) + subject;
         case Kind::CertificateHostMismatch:
-            return QString::fromUtf16(kHostMismatchText) + subject;
+            return QString::fromUtf16(kCertificateHostMismatchText) + subject;
         case Kind::CaFileUnreadable:
-            return QString::fromUtf16(kCaFileText) + subject;
+            return QString::fromUtf16(kCaFileUnreadableText) + subject;
         default:
             return QString::fromUtf16(kNoAnswerText);
     }

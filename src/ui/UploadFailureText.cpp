@@ -4,15 +4,13 @@
 
 #include "core/TextConversion.h"
 #include "oss/http/CertificateCheck.h"
+#include "ui/CertificateRefusalTexts.h"
 #include "upload/job/JobFailureCodes.h"
 
 namespace orlo::ui {
 namespace {
 
 constexpr char16_t kPackageFileChangedText[] = u"上传期间程序包文件被修改，请重新上传。";
-constexpr char16_t kUntrustedText[] = u"服务器证书不受信任：";
-constexpr char16_t kHostMismatchText[] = u"服务器证书与主机名不符：";
-constexpr char16_t kCaFileText[] = u"无法读取 CA 证书文件：";
 
 // The storage client describes a refused certificate as "<what>: <host or file>[ (<reason>)]".
 std::u16string SubjectOf(std::string_view message) {
@@ -37,10 +35,10 @@ std::optional<UploadFailureText> SpecificUploadFailureText(const upload::UploadF
         return std::nullopt;
     const std::u16string subject = SubjectOf(failure.message);
     if (StartsWith(failure.message, "the certificate does not match"))
-        return UploadFailureText{kHostMismatchText + subject, false};
+        return UploadFailureText{kCertificateHostMismatchText + subject, false};
     if (StartsWith(failure.message, "the CA file"))
-        return UploadFailureText{kCaFileText + subject, false};
-    return UploadFailureText{kUntrustedText + subject, false};
+        return UploadFailureText{kCaFileUnreadableText + subject, false};
+    return UploadFailureText{kCertificateUntrustedText + subject, false};
 }
 
 }  // namespace orlo::ui

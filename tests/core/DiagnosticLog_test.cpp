@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "DevServerProcess.h"
+#include "FileLines.h"
 #include "core/LogLevel.h"
 #include "core/LogLine.h"
 #include "core/LogRedaction.h"
@@ -19,13 +20,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> ReadLines(const fs::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
+using orlo::testing::ReadLines;
 
 class DiagnosticLogTest : public ::testing::Test {
 protected:

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "DevServerProcess.h"
+#include "FileLines.h"
 #include "LoopbackListener.h"
 #include "core/DiagnosticLog.h"
 #include "service/RequestEnvelopes.h"
@@ -22,13 +23,7 @@ std::string HttpAnswer(const std::string& body) {
            std::to_string(body.size()) + "\r\nConnection: close\r\n\r\n" + body;
 }
 
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
+using orlo::testing::ReadLines;
 
 const AnswerHandlers kHandlers{
     [](const rapidjson::Value&) { return ResponseResult::Succeeded; },

@@ -8,19 +8,14 @@
 #include <gtest/gtest.h>
 
 #include "DevServerProcess.h"
+#include "FileLines.h"
 #include "core/DiagnosticLog.h"
 #include "oss/utils/Log.h"
 
 namespace CloudStorage::OSS {
 namespace {
 
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
+using orlo::testing::ReadLines;
 
 TEST(DiagnosticLogSinkTest, TheClientsLinesReachTheLogAtItsLevel) {
     orlo::testing::TemporaryDirectory directory;

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "DevServerProcess.h"
+#include "FileLines.h"
 #include "StorageTestBed.h"
 #include "core/DiagnosticLog.h"
 #include "core/LogRedaction.h"
@@ -48,13 +49,7 @@ struct LogSession {
     bool started = false;
 };
 
-std::vector<std::string> ReadLines(const std::filesystem::path& path) {
-    std::ifstream file(path, std::ios::binary);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(file, line);)
-        lines.push_back(line);
-    return lines;
-}
+using orlo::testing::ReadLines;
 
 bool AnyLineHas(const std::vector<std::string>& lines, const std::string& text) {
     for (const std::string& line : lines) {
