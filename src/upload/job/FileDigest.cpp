@@ -1,79 +1,67 @@
 #include "upload/job/FileDigest.h"
 
+#include <memory>
 #include <vector>
 
-#include <cryptopp/files.h>
-#include <cryptopp/filters.h>
-#include <cryptopp/hex.h>
-#define CRYPTOPP_ENABLE_NAMESPACE_WEAK 1
-#include <cryptopp/md5.h>
-#include <cryptopp/simple.h>
+#include <openssl/evp.h>
 
 #include "crc64/Crc64.h"
+#include "platform/SequentialFile.h"
 
 namespace orlo::upload {
 namespace {
 
-constexpr CryptoPP::lword kPumpBytes = 4 * 1024 * 1024;
-constexpr std::size_t kReadBytes = 1024 * 1024;
+// Each piece is hashed (and folded into the CRC-64) while it is still in the CPU's cache: the
+// kernel's copy into it and both passes over it stay within the core's own caches, where a
+// larger piece would be fetched from memory once per pass. Pieces of 256 KiB are also large
+// enough that the calls into the kernel cost little, and a stop is noticed within one.
+constexpr std::size_t kPieceBytes = 256 * 1024;
 
-// A file source reads as much as its target offers to take in one piece, and a hash filter
-// offers one 64-byte hash block: the file would be read 64 bytes per stream call. This filter
-// offers a large piece and hands it on whole, counting the bytes and, when asked, folding them
-// into a CRC-64 on the way.
-class LargeReads final : public CryptoPP::Bufferless<CryptoPP::Filter> {
-public:
-    LargeReads(CryptoPP::BufferedTransformation* attachment, bool crc64)
-        : space_(kReadBytes), crc64_(crc64) {
-        Detach(attachment);
-    }
-
-    CryptoPP::byte* CreatePutSpace(std::size_t& size) override {
-        size = space_.size();
-        return space_.data();
-    }
-
-    std::size_t Put2(const CryptoPP::byte* data, std::size_t length, int messageEnd,
-                     bool blocking) override {
-        if (crc64_)
-            crc_ = crc64::Crc64Update(crc_, data, length);
-        size_ += length;
-        return Output(1, data, length, messageEnd, blocking);
-    }
-
-    std::uint64_t Crc64() const { return crc_; }
-    std::uint64_t Size() const { return size_; }
-
-private:
-    std::vector<CryptoPP::byte> space_;
-    const bool crc64_;
-    std::uint64_t crc_ = 0;
-    std::uint64_t size_ = 0;
+struct FreeDigestContext {
+    void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
+
+std::string UpperHex(const unsigned char* bytes, std::size_t length) {
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(length * 2);
+    for (std::size_t index = 0; index < length; ++index) {
+        text += kDigits[bytes[index] >> 4];
+        text += kDigits[bytes[index] & 0x0F];
+    }
+    return text;
+}
 
 std::optional<FileFingerprint> ReadFile(const std::string& filePath, std::stop_token stop,
                                         bool crc64) {
-    FileFingerprint fingerprint;
-    try {
-        CryptoPP::Weak::MD5 md5;
-        // The source owns the chain; `reads` stays valid as long as the source.
-        auto* reads = new LargeReads(
-            new CryptoPP::HashFilter(
-                md5, new CryptoPP::HexEncoder(new CryptoPP::StringSink(fingerprint.md5), true)),
-            crc64);
-        CryptoPP::FileSource source(filePath.c_str(), false, reads);
-        while (!source.SourceExhausted()) {
-            if (stop.stop_requested())
-                return std::nullopt;
-            if (source.Pump(kPumpBytes) == 0 && !source.SourceExhausted())
-                source.PumpAll();
-        }
-        source.PumpAll();
-        fingerprint.crc64 = reads->Crc64();
-        fingerprint.size = reads->Size();
-    } catch (const CryptoPP::Exception&) {
+    platform::SequentialFile file;
+    if (!file.Open(filePath))
         return std::nullopt;
+    const std::unique_ptr<EVP_MD_CTX, FreeDigestContext> md5(EVP_MD_CTX_new());
+    if (!md5 || EVP_DigestInit_ex(md5.get(), EVP_md5(), nullptr) != 1)
+        return std::nullopt;
+
+    FileFingerprint fingerprint;
+    std::vector<unsigned char> piece(kPieceBytes);
+    for (;;) {
+        if (stop.stop_requested())
+            return std::nullopt;
+        const std::optional<std::size_t> count = file.Read(piece.data(), piece.size());
+        if (!count)
+            return std::nullopt;
+        if (*count == 0)
+            break;
+        if (EVP_DigestUpdate(md5.get(), piece.data(), *count) != 1)
+            return std::nullopt;
+        if (crc64)
+            fingerprint.crc64 = crc64::Crc64Update(fingerprint.crc64, piece.data(), *count);
+        fingerprint.size += *count;
     }
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int digestLength = 0;
+    if (EVP_DigestFinal_ex(md5.get(), digest, &digestLength) != 1)
+        return std::nullopt;
+    fingerprint.md5 = UpperHex(digest, digestLength);
     return fingerprint;
 }
 

@@ -8,7 +8,7 @@
 namespace orlo::upload {
 
 // MD5 of the whole file as 32 upper-case hex digits; empty when the file cannot be read or the
-// stop is requested before the end. Reads in large blocks so a cancel is noticed quickly.
+// stop is requested before the end. Reads the file once, in pieces, so a stop is noticed at once.
 std::string ComputeFileDigest(const std::string& filePath, std::stop_token stop = {});
 
 // What one reading of a file found: its MD5 (as above), the CRC-64 of its bytes (what the
