@@ -74,6 +74,7 @@ AppFolders FoldersBesideExecutable(const std::string& executableDirectory) {
     const std::string folder = WithSeparator(executableDirectory);
     return {.userData = folder + "userdata" + kSeparator,
             .gameIcons = folder + "GameIcon" + kSeparator,
+            .cache = folder + "cache" + kSeparator,
             .logs = folder + "log" + kSeparator,
             .skin = folder + "skin" + kSeparator,
             .installed = false};
@@ -104,6 +105,7 @@ AppFolders InstalledFolders(const std::string& executableDirectory,
     return {.userData = underBase(XdgBase::Config, "", beside.userData),
             .gameIcons =
                 underBase(XdgBase::Cache, std::string("GameIcon") + kSeparator, beside.gameIcons),
+            .cache = underBase(XdgBase::Cache, "", beside.cache),
             .logs = underBase(XdgBase::State, "", beside.logs),
             .skin = WithSeparator(skin.string()),
             .installed = true};

@@ -4,11 +4,13 @@
 #include <string>
 
 // Where the program keeps its files. Run from its build tree it keeps everything beside its
-// executable: "userdata/" (the user configuration), "GameIcon/" (downloaded game icons), "log/"
-// (the diagnostics log) and "skin/". An installed program cannot write beside its executable,
-// so it follows the XDG base directories instead:
+// executable: "userdata/" (the user configuration), "GameIcon/" (downloaded game icons),
+// "cache/" (what may be computed again, such as the digests of package files), "log/" (the
+// diagnostics log) and "skin/". An installed program cannot write beside its executable, so it
+// follows the XDG base directories instead:
 //   configuration  $XDG_CONFIG_HOME/orlo-devtool/          (default ~/.config/orlo-devtool/)
 //   game icons     $XDG_CACHE_HOME/orlo-devtool/GameIcon/  (default ~/.cache/...)
+//   cache          $XDG_CACHE_HOME/orlo-devtool/           (default ~/.cache/...)
 //   logs           $XDG_STATE_HOME/orlo-devtool/           (default ~/.local/state/...)
 //   skin           <executable folder>/../share/orlo-devtool/skin/
 // A variable that is unset, empty or not an absolute path counts as unset. Every folder ends
@@ -20,6 +22,7 @@ inline constexpr char kAppFolderName[] = "orlo-devtool";
 struct AppFolders {
     std::string userData;
     std::string gameIcons;
+    std::string cache;
     std::string logs;
     std::string skin;
     bool installed = false;

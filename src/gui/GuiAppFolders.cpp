@@ -51,6 +51,8 @@ core::AppFolders GuiAppFoldersFor(const QString& executableFolder) {
         .gameIcons =
             UnderBase(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
                       "GameIcon", beside.gameIcons),
+        .cache = UnderBase(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation),
+                           "", beside.cache),
         .logs = UnderBase(StateBase(), "", beside.logs),
         .skin = skin.toLocal8Bit().toStdString(),
         .installed = true,

@@ -34,10 +34,11 @@ bool SetUpLog(const core::AppFolders& folders) {
         return false;
     CloudStorage::OSS::RouteLogToDiagnostics();
     core::LogEvent(core::LogLevel::Info, kTag,
-                   "orlo-devtool %s (%s), log level %s; configuration %s, game icons %s, skin %s",
+                   "orlo-devtool %s (%s), log level %s; configuration %s, game icons %s, cache %s, "
+                   "skin %s",
                    build::kVersion, folders.installed ? "installed" : "build tree",
                    core::LogLevelLabel(settings.level), folders.userData.c_str(),
-                   folders.gameIcons.c_str(), folders.skin.c_str());
+                   folders.gameIcons.c_str(), folders.cache.c_str(), folders.skin.c_str());
     QApplication::instance()->installEventFilter(new WindowShownLog(QApplication::instance()));
     return true;
 }

@@ -46,6 +46,7 @@ TEST(AppFoldersTest, FromTheBuildTreeEverythingIsBesideTheExecutable) {
     EXPECT_EQ(FoldersBesideExecutable("/work/build/bin/"),
               (AppFolders{.userData = "/work/build/bin/userdata/",
                           .gameIcons = "/work/build/bin/GameIcon/",
+                          .cache = "/work/build/bin/cache/",
                           .logs = "/work/build/bin/log/",
                           .skin = "/work/build/bin/skin/",
                           .installed = false}));
@@ -86,6 +87,7 @@ TEST(AppFoldersTest, InstalledProgramsUseTheXdgFoldersAndTheirSharedSkin) {
         "/home/u");
     EXPECT_EQ(installed, (AppFolders{.userData = "/h/conf/orlo-devtool/",
                                      .gameIcons = "/home/u/.cache/orlo-devtool/GameIcon/",
+                                     .cache = "/home/u/.cache/orlo-devtool/",
                                      .logs = "/h/st/orlo-devtool/",
                                      .skin = "/usr/share/orlo-devtool/skin/",
                                      .installed = true}));

@@ -48,6 +48,7 @@ TEST(GuiAppFoldersTest, QtFindsTheFoldersTheCoreRulesGive) {
         EXPECT_EQ(qt.userData, root + (withVariables ? "/c" : "/.config") + "/orlo-devtool/");
         EXPECT_EQ(qt.gameIcons,
                   root + (withVariables ? "/k" : "/.cache") + "/orlo-devtool/GameIcon/");
+        EXPECT_EQ(qt.cache, root + (withVariables ? "/k" : "/.cache") + "/orlo-devtool/");
         EXPECT_EQ(qt.logs, root + (withVariables ? "/s" : "/.local/state") + "/orlo-devtool/");
     }
 }
