@@ -84,6 +84,12 @@ void UploadProgressPrinter::OnPrepared(const upload::PendingPackage& package,
                                        Clock::duration digestTime) {
     const std::lock_guard lock(mutex_);
     digestTime_ = digestTime;
+    if (package.digestedFile && package.digestedFile->fromCache) {
+        std::fprintf(stderr, "package %s: MD5 %s, %lld MiB (digest from the cache)\n",
+                     package.filePath.c_str(), package.digest.c_str(),
+                     static_cast<long long>(package.sizeMiB));
+        return;
+    }
     std::fprintf(stderr, "package %s: MD5 %s, %lld MiB (digest %.2f s)\n", package.filePath.c_str(),
                  package.digest.c_str(), static_cast<long long>(package.sizeMiB),
                  Seconds(digestTime));

@@ -4,7 +4,8 @@
 # cancelled, 130), resumes until done, then checks that
 #  - the stored object (read back with a signed GET) has the file's MD5, and
 #  - no part that the service had already stored was ever sent again (a resumed run sends only
-#    the parts missing at the service, in-flight ones included).
+#    the parts missing at the service, in-flight ones included), and
+#  - a resumed run takes the digest from the digest cache instead of reading the file again.
 #
 # usage: kill_resume.sh CLI DEVSERVER [SIZE_MIB] [KILLS]
 # Short form by default (24 MiB, 4 kills); ORLO_KILL_RESUME_MIB / ORLO_KILL_RESUME_KILLS or the
@@ -138,6 +139,12 @@ report=$(awk -v parts="$parts" -v kills="$killed" -v resumes="$resumes" -v threa
         exit (resentListed > 0 || resentInFlight > kills * threads || n != 1 ||
               (resumes > 0 && lists == 0))
     }' "$work/parts.txt") || { echo "FAIL: $report"; exit 1; }
+
+# The first run took the digest (it lies far inside the first kill's time) and kept it.
+if [ "$(basename "$finished")" != run1.log ] && ! grep -q '(digest from the cache)' "$finished"; then
+    echo "FAIL: the resumed run read the file again for its digest"; cat "$finished"
+    exit 1
+fi
 
 echo "kill-and-resume: ${size_mib} MiB, $killed kills (SIGKILL and SIGINT by turns); $report"
 if [ -n "$finished" ]; then

@@ -35,7 +35,8 @@ UploadFailure PackageFileChanged(const std::string& path, const std::string& whe
             .message = "The package file " + path + " changed " + when + "."};
 }
 
-std::optional<UploadFailure> PreparePackage(PendingPackage& package, std::stop_token stop) {
+std::optional<UploadFailure> PreparePackage(PendingPackage& package, std::stop_token stop,
+                                            const DigestCache* cache) {
     package.digest.clear();
     package.sizeMiB = 0;
     package.digestedFile.reset();
@@ -58,12 +59,23 @@ std::optional<UploadFailure> PreparePackage(PendingPackage& package, std::stop_t
     if (!std::ifstream(path, std::ios::binary))
         return BadPackageFile("The package file " + path + " cannot be read (permission?).");
 
+    const std::int64_t readingStarted = WallClockNanoseconds();
     const platform::FileIdentityReading before = platform::ReadFileIdentity(path);
     if (const auto* failure = std::get_if<platform::FileIdentityFailure>(&before))
         return BadPackageFile("The package file " + path + " cannot be read: " + failure->reason);
     const platform::FileIdentity& identity = std::get<platform::FileIdentity>(before);
     if (identity.size == 0)
         return BadPackageFile("The package file " + path + " is empty.");
+
+    if (cache) {
+        if (std::optional<DigestCacheEntry> cached = cache->Lookup(path, identity)) {
+            package.digest = std::move(cached->md5);
+            package.sizeMiB = static_cast<std::int64_t>(identity.size / kMiB);
+            package.digestedFile =
+                DigestedFile{.identity = identity, .crc64 = cached->crc64, .fromCache = true};
+            return std::nullopt;
+        }
+    }
 
     const std::optional<FileFingerprint> fingerprint = ComputeFileFingerprint(path, stop);
     if (stop.stop_requested()) {
@@ -79,6 +91,13 @@ std::optional<UploadFailure> PreparePackage(PendingPackage& package, std::stop_t
     package.digest = fingerprint->md5;
     package.sizeMiB = static_cast<std::int64_t>(identity.size / kMiB);
     package.digestedFile = DigestedFile{.identity = identity, .crc64 = fingerprint->crc64};
+    if (cache) {
+        cache->Record({.path = path,
+                       .identity = identity,
+                       .md5 = fingerprint->md5,
+                       .crc64 = fingerprint->crc64},
+                      readingStarted);
+    }
     return std::nullopt;
 }
 

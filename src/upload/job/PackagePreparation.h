@@ -4,6 +4,7 @@
 #include <stop_token>
 #include <string>
 
+#include "upload/job/DigestCache.h"
 #include "upload/job/PendingPackage.h"
 #include "upload/job/UploadJobObserver.h"
 
@@ -15,7 +16,11 @@ namespace orlo::upload {
 // empty or unreadable fails here with a message saying so, before anything is asked of any
 // service: its digest would name the object wrongly. A file that changes while it is read fails
 // with `kPackageFileChangedCode`. A stop ends it as cancelled.
-std::optional<UploadFailure> PreparePackage(PendingPackage& package, std::stop_token stop = {});
+//
+// With a `cache`, the digest of a file whose identity is the one recorded there is taken from
+// it without reading the file; any other file is read and its digest recorded.
+std::optional<UploadFailure> PreparePackage(PendingPackage& package, std::stop_token stop = {},
+                                            const DigestCache* cache = nullptr);
 
 // Whether the name ends in ".zip", exactly and case-sensitively, as the add-package dialog
 // demands. The object key ends in the path's last four characters, so nothing else may pass.

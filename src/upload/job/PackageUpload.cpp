@@ -10,6 +10,12 @@
 namespace orlo::upload {
 namespace {
 
+std::optional<DigestCache> DigestCacheOf(const UploadJobSettings& settings) {
+    if (settings.digestCacheFile.empty())
+        return std::nullopt;
+    return DigestCache(settings.digestCacheFile);
+}
+
 UploadFailure CancelledFailure() {
     return {.index = FailureIndex::Cancelled,
             .code = "ClientError:100002",
@@ -22,6 +28,7 @@ PackageUpload::PackageUpload(PendingPackage package, std::shared_ptr<UploadJobOb
                              UploadJobSettings settings)
     : observer_(std::move(observer)),
       settings_(std::move(settings)),
+      digestCache_(DigestCacheOf(settings_)),
       package_(std::move(package)) {}
 
 UploadJobResult PackageUpload::Report(UploadFailure failure) {
@@ -32,13 +39,14 @@ UploadJobResult PackageUpload::Report(UploadFailure failure) {
 std::optional<UploadFailure> PackageUpload::Prepare() {
     PendingPackage package = Package();
     const auto started = std::chrono::steady_clock::now();
-    if (std::optional<UploadFailure> failure = PreparePackage(package, stop_.get_token())) {
+    const DigestCache* cache = digestCache_ ? &*digestCache_ : nullptr;
+    if (std::optional<UploadFailure> failure = PreparePackage(package, stop_.get_token(), cache)) {
         LogPreparationFailure(package, *failure);
         observer_->OnFailed(*failure);
         return failure;
     }
     const auto digestTime = std::chrono::steady_clock::now() - started;
-    LogDigestPhase(package, digestTime);
+    LogDigestPhase(package, digestTime, cache != nullptr);
     {
         const std::lock_guard lock(mutex_);
         package_ = package;
@@ -112,8 +120,13 @@ UploadJobResult PackageUpload::RunUploadJob() {
     // `job` keeps the job and its client alive here even when a cancel discards it meanwhile.
     UploadJobResult result = job->Run();
     if (!result && result.GetError().code == kPackageFileChangedCode) {
-        const std::lock_guard lock(mutex_);
-        digestStale_ = true;
+        {
+            const std::lock_guard lock(mutex_);
+            digestStale_ = true;
+        }
+        // The identity may not show a change made in the same tick of the file system's clock.
+        if (digestCache_)
+            digestCache_->Forget(job->Package().filePath);
     }
     return result;
 }

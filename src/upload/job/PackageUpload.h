@@ -8,6 +8,7 @@
 
 #include "service/ServiceClient.h"
 #include "service/StorageCredentials.h"
+#include "upload/job/DigestCache.h"
 #include "upload/job/PackageUploadJob.h"
 #include "upload/job/PendingPackage.h"
 #include "upload/job/UploadJobObserver.h"
@@ -20,6 +21,8 @@ namespace orlo::upload {
 // from its checkpoint record; cancel at any time from any other thread. Before every job the
 // file is checked against its digest: a file that changed since is prepared again (new digest,
 // new object key, new checkpoint directory), so no job ever stores other bytes under the digest.
+// The settings' digest cache spares the reading of a file whose digest an earlier upload took;
+// an entry that a job finds wrong is removed from it.
 //
 // Thread-safety: `Cancel` may be called from any thread at any time, also while another thread
 // is inside `Prepare`, `Start` or `RunUploadJob`. Those three belong to one worker thread at a
@@ -60,6 +63,7 @@ private:
 
     const std::shared_ptr<UploadJobObserver> observer_;
     const UploadJobSettings settings_;
+    const std::optional<DigestCache> digestCache_;
     std::stop_source stop_;
 
     mutable std::mutex mutex_;

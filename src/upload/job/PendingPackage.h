@@ -13,6 +13,8 @@ namespace orlo::upload {
 struct DigestedFile {
     platform::FileIdentity identity;
     std::uint64_t crc64 = 0;
+    // The digest came from the digest cache: an earlier reading of this same version of the file.
+    bool fromCache = false;
 };
 
 // The package being added: chosen by the user (file path, package name) for a game (game id and

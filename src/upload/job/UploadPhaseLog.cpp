@@ -61,11 +61,15 @@ void LogMultipartPhases(const CloudStorage::OSS::UploadStatistics& statistics,
 
 }  // namespace
 
-void LogDigestPhase(const PendingPackage& package, PhaseDuration duration) {
+void LogDigestPhase(const PendingPackage& package, PhaseDuration duration, bool cacheUsed) {
     const unsigned long long bytes = FileBytes(package.filePath);
-    core::LogEvent(core::LogLevel::Info, kTag, "digest: %s, %llu bytes, MD5 %s, %lld ms (%s)",
-                   package.filePath.c_str(), bytes, package.digest.c_str(), Milliseconds(duration),
-                   Rate(bytes, duration).c_str());
+    const bool hit = package.digestedFile && package.digestedFile->fromCache;
+    core::LogEvent(core::LogLevel::Info, kTag, "digest: %s, %llu bytes, MD5 %s, %s, %lld ms (%s)",
+                   package.filePath.c_str(), bytes, package.digest.c_str(),
+                   hit         ? "cache hit"
+                   : cacheUsed ? "cache miss, file read"
+                               : "no cache, file read",
+                   Milliseconds(duration), hit ? "-" : Rate(bytes, duration).c_str());
 }
 
 void LogPreparationFailure(const PendingPackage& package, const UploadFailure& failure) {

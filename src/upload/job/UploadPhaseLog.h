@@ -16,7 +16,8 @@ namespace orlo::upload {
 
 using PhaseDuration = std::chrono::steady_clock::duration;
 
-void LogDigestPhase(const PendingPackage& package, PhaseDuration duration);
+// Says whether the digest came from the digest cache (`cacheUsed` tells whether there is one).
+void LogDigestPhase(const PendingPackage& package, PhaseDuration duration, bool cacheUsed);
 void LogPreparationFailure(const PendingPackage& package, const UploadFailure& failure);
 void LogJobStart(const PendingPackage& package, const std::string& objectKey,
                  const UploadJobSettings& settings);

@@ -400,5 +400,43 @@ TEST_F(PackageUploadTest, ObjectWhoseCrcIsNotTheDigestedBytesIsNoSuccess) {
     }
 }
 
+// The cache may hold an entry whose file changed in the same tick of the file system's clock as
+// its reading, which its identity cannot show: the stored object's CRC-64 shows it, and the
+// entry must go, or every later run would upload under the same wrong digest.
+TEST_F(PackageUploadTest, ADigestCacheEntryThatTheUploadProvesWrongIsForgotten) {
+    PendingPackage package = Package(5 * 102400, 40);
+    std::this_thread::sleep_for(DigestCache::kSettleTime + std::chrono::milliseconds(50));
+    ASSERT_FALSE(PreparePackage(package));
+    UploadJobSettings settings = SmallParts();
+    settings.digestCacheFile = (directory_.Path() / "digests.txt").string();
+    const DigestCache cache(settings.digestCacheFile);
+    ASSERT_TRUE(cache.Record({.path = package.filePath,
+                              .identity = package.digestedFile->identity,
+                              .md5 = "0123456789ABCDEF0123456789ABCDEF",
+                              .crc64 = package.digestedFile->crc64 ^ 1},
+                             WallClockNanoseconds()));
+
+    auto observer = std::make_shared<RecordingObserver>();
+    PackageUpload upload(package, observer, settings);
+    const UploadJobResult first = upload.Start(*service_, token_);
+    ASSERT_FALSE(first);
+    EXPECT_EQ(first.GetError().code, kPackageFileChangedCode);
+    EXPECT_TRUE(observer->prepared.digestedFile->fromCache);
+    EXPECT_EQ(observer->prepared.digest, "0123456789ABCDEF0123456789ABCDEF");
+
+    const UploadJobResult second = upload.RunUploadJob();
+    ASSERT_TRUE(second) << second.GetError().code << " " << second.GetError().message;
+    EXPECT_EQ(observer->preparedAgain, 1);
+    EXPECT_FALSE(observer->prepared.digestedFile->fromCache);
+    EXPECT_EQ(upload.Package().digest, package.digest);
+    EXPECT_EQ(bed_->StoredObjectMd5(second.GetResult().objectKey), package.digest);
+    // What the second reading found replaced the wrong entry.
+    const std::optional<DigestCacheEntry> entry =
+        cache.Lookup(package.filePath, package.digestedFile->identity);
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->md5, package.digest);
+    EXPECT_EQ(entry->crc64, package.digestedFile->crc64);
+}
+
 }  // namespace
 }  // namespace orlo::upload
