@@ -4,7 +4,8 @@
 # with their own XDG folders:
 #  - orlo-devtool-cli has no Qt in its dependencies or its libraries;
 #  - the CLI signs in to a stand-in started from the unpacked orlo-devserver, uploads a small
-#    zip and registers it, and leaves its log in $XDG_STATE_HOME/orlo-devtool/;
+#    zip and registers it, and leaves its log in $XDG_STATE_HOME/orlo-devtool/ and the zip's
+#    digest in the cache of $XDG_CACHE_HOME/orlo-devtool/;
 #  - the GUI, offscreen, reaches its login window with the skin of the unpacked share/ folder and
 #    keeps its configuration in $XDG_CONFIG_HOME/orlo-devtool/;
 #  - lintian finds no error in the packages.
@@ -75,6 +76,7 @@ grep -q 1001 "$work/games.out" || fail "the demo games are not listed"
 mkdir -p "$work/build"
 head -c 300000 /dev/urandom > "$work/build/game.bin"
 (cd "$work/build" && zip -q game.zip game.bin)
+sleep 0.2  # a file that changed just before its digest was taken is kept out of the cache
 ORLO_ACCOUNT=demo ORLO_PASSWORD=demo1234 "$cli" upload --game 1001 --name extracted-build \
     "$work/build/game.zip" > "$work/upload.out" 2> "$work/upload.err" ||
     { cat "$work/upload.out" "$work/upload.err"; fail "upload"; }
@@ -84,6 +86,9 @@ grep -qE '^[0-9]+$' "$work/upload.out" || fail "the upload printed no package id
 grep -q 'registration: game 1001, package "extracted-build"' "$state/orlo-devtool-cli.log" ||
     fail "the CLI log misses the registration"
 ! grep -q demo1234 "$state/orlo-devtool-cli.log" || fail "the CLI log holds the password"
+digests=$XDG_CACHE_HOME/orlo-devtool/PackageDigests.txt
+grep -q " $work/build/game.zip\$" "$digests" 2>/dev/null || fail "the zip's digest is not in $digests"
+[ "$(stat -c %a "$digests")" = 600 ] || fail "the digest cache is readable by others"
 
 step "the unpacked GUI reaches its login window"
 QT_QPA_PLATFORM=offscreen "$root/usr/bin/orlo-devtool" > "$work/gui.out" 2>&1 &
