@@ -10,6 +10,8 @@
 # The stand-ins share the two cores of a small machine with the client, so storing a gigabyte
 # shows in the client's wall time; the discarding one is the like-for-like comparison with the
 # sink.
+# Every CLI upload reads the file for its digest, as the anchor does: the CLI runs from a copy in
+# the work folder, whose digest cache is emptied before each upload.
 # Runs each REPEAT times, alternating, and prints the medians and ratios.
 #
 # usage: bench/upload_bench.sh [BUILD_DIR] [SIZE_MIB] [REPEAT]     (defaults: build 1024 5)
@@ -18,10 +20,12 @@ set -euo pipefail
 build_dir=${1:-build}
 size_mib=${2:-1024}
 repeat=${3:-5}
-cli="$build_dir/bin/orlo-devtool-cli"
 devserver="$build_dir/bin/orlo-devserver"
 
 work=$(mktemp -d)
+mkdir -p "$work/bin"
+cp "$build_dir/bin/orlo-devtool-cli" "$work/bin/"
+cli="$work/bin/orlo-devtool-cli"
 server_pids=()
 cleanup() {
     for pid in "${server_pids[@]}"; do
@@ -58,6 +62,7 @@ median() { sort -g | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 # phases to $work/NAME.txt.
 upload_with() {
     local name=$1 start end phases
+    rm -rf "$work/bin/cache"
     start=$(now)
     ORLO_ACCOUNT_SERVICE_URL=$(platform_of "$name") ORLO_DEVELOPER_SERVICE_URL=$(platform_of "$name") \
         ORLO_STORAGE_ENDPOINT=$(storage_of "$name") \

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Runs every benchmark binary of a build: scripts/bench.sh <build-dir>.
-# Three repetitions each, aggregates only: read the medians, the machine is shared.
+# Runs every benchmark of a build: scripts/bench.sh <build-dir>.
+# The binaries three repetitions each, aggregates only: read the medians, the machine is shared.
+# Then the scripts in bench/ (whole uploads against the stand-in), with their own defaults.
 set -euo pipefail
 
 build_dir="${1:-build}"
@@ -15,5 +16,9 @@ for benchmark in "$bench_dir"/*; do
   [ -f "$benchmark" ] && [ -x "$benchmark" ] || continue
   echo "== $(basename "$benchmark")"
   "$benchmark" --benchmark_repetitions=3 --benchmark_report_aggregates_only=true || status=1
+done
+for script in "$(dirname "$0")"/../bench/*.sh; do
+  echo "== $(basename "$script")"
+  bash "$script" "$build_dir" || status=1
 done
 exit $status
