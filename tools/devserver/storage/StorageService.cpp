@@ -29,6 +29,9 @@ namespace {
 
 constexpr std::int64_t kMaxClockSkewSeconds = 15 * 60;
 constexpr std::size_t kServerThreads = 32;
+// Requests one connection may carry, as object storage services allow (httplib's default of 5
+// would have the client connect again every five parts, a cost no real service imposes).
+constexpr std::size_t kRequestsPerConnection = 1000;
 
 std::string NewRequestId() {
     unsigned char bytes[12];
@@ -254,6 +257,7 @@ PackageObjects& StorageService::Objects() {
 void StorageService::Register(httplib::Server& server) {
     // Keep-alive connections each hold a worker; the client pool alone may keep 16 open.
     server.new_task_queue = [] { return new httplib::ThreadPool(kServerThreads); };
+    server.set_keep_alive_max_count(kRequestsPerConnection);
     Impl& impl = *impl_;
 
     // With a content reader like the catch-all POST below, which httplib would try first.
