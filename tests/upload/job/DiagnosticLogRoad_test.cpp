@@ -92,6 +92,7 @@ TEST(DiagnosticLogRoadTest, TellsEachStepAndHoldsNoSecret) {
     UploadJobSettings settings;
     settings.partSize = 102400;
     settings.clientSettings = StorageTestBed::FastRetrySettings();
+    settings.digestCacheFile = (directory.Path() / "digests.txt").string();
     PackageUpload upload(
         PendingPackage{.gameId = 1001, .filePath = file.string(), .packageName = "road-build"},
         std::make_shared<SilentObserver>(), settings);
@@ -138,6 +139,7 @@ TEST(DiagnosticLogRoadTest, TellsEachStepAndHoldsNoSecret) {
              "(rejected)",
              "/CloudOss/GameSts: resultCode 1 (succeeded)",  // the storage keys
              "digest: ",
+             ", cache miss, file read, ",
              "initiate: new upload id",
              "upload failed: ",
              "initiate: resumed upload id",
