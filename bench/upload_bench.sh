@@ -95,7 +95,9 @@ printf "  anchor: openssl dgst -md5 %.2f s + curl -T to the sink %.2f s = %.2f s
     "$digest" "$curl_time" "$anchor"
 
 for name in storing discarding; do
-    awk -v name="$name" -v anchor="$anchor" -v curl="$curl_time" \
+    goal=1.25
+    [ "$name" = discarding ] && goal=1.15
+    awk -v name="$name" -v goal="$goal" -v anchor="$anchor" -v curl="$curl_time" \
         -v cli="$(column 1 "$work/$name.txt")" -v rss="$(column 2 "$work/$name.txt")" \
         -v pd="$(column 3 "$work/$name.txt")" -v pi="$(column 4 "$work/$name.txt")" \
         -v pp="$(column 5 "$work/$name.txt")" -v pc="$(column 6 "$work/$name.txt")" 'BEGIN {
@@ -103,7 +105,7 @@ for name in storing discarding; do
         printf "  orlo-devtool-cli upload to the %s stand-in: %.2f s wall (sign-in, credentials, registration included)\n", name, cli
         printf "    phases: digest %.2f s (%.0f%%), initiate %.3f s (%.1f%%), parts %.2f s (%.0f%%), complete %.2f s (%.0f%%)\n",
                pd, 100 * pd / total, pi, 100 * pi / total, pp, 100 * pp / total, pc, 100 * pc / total
-        printf "    ratio CLI / anchor:            %.2f (goal <= 1.25)\n", cli / anchor
+        printf "    ratio CLI / anchor:            %.2f (goal <= %s)\n", cli / anchor, goal
         printf "    ratio parts phase / curl -T:   %.2f (goal <= 1.20)\n", pp / curl
         printf "    peak resident memory of the CLI: %.1f MiB (goal <= 64)\n", rss
     }'
