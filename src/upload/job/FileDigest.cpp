@@ -6,6 +6,7 @@
 #include <openssl/evp.h>
 
 #include "crc64/Crc64.h"
+#include "oss/utils/Utils.h"
 #include "platform/SequentialFile.h"
 
 namespace orlo::upload {
@@ -20,17 +21,6 @@ constexpr std::size_t kPieceBytes = 256 * 1024;
 struct FreeDigestContext {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
-
-std::string UpperHex(const unsigned char* bytes, std::size_t length) {
-    static constexpr char kDigits[] = "0123456789ABCDEF";
-    std::string text;
-    text.reserve(length * 2);
-    for (std::size_t index = 0; index < length; ++index) {
-        text += kDigits[bytes[index] >> 4];
-        text += kDigits[bytes[index] & 0x0F];
-    }
-    return text;
-}
 
 std::optional<FileFingerprint> ReadFile(const std::string& filePath, std::stop_token stop,
                                         bool crc64) {
@@ -61,7 +51,7 @@ std::optional<FileFingerprint> ReadFile(const std::string& filePath, std::stop_t
     unsigned int digestLength = 0;
     if (EVP_DigestFinal_ex(md5.get(), digest, &digestLength) != 1)
         return std::nullopt;
-    fingerprint.md5 = UpperHex(digest, digestLength);
+    fingerprint.md5 = CloudStorage::OSS::ToHex(digest, digestLength);
     return fingerprint;
 }
 
