@@ -1,6 +1,5 @@
 // The main window's package side: the list of the current game's packages, its refreshes,
 // deletion, and the registration of an uploaded package.
-#include <QLabel>
 #include <QPointer>
 
 #include "service/ServiceClient.h"
@@ -84,9 +83,8 @@ void CMainWindow::DeletePackage(QWidget* deleteButton) {
     const int row = packageList_->IndexOf(rowId);
     if (row < 0)
         return;  // gone meanwhile
-    const auto* idLabel =
-        packageList_->GetItemAt(row)->findChild<QLabel*>(QStringLiteral("ItemPackageIDLabel"));
-    const std::int32_t packageId = idLabel ? idLabel->text().toInt() : rowId.toInt();
+    const QString idText = packageList_->GetItemText(row, u"ItemPackageIDLabel");
+    const std::int32_t packageId = !idText.isEmpty() ? idText.toInt() : rowId.toInt();
     if (IsHeldByVersion(packageId)) {
         ShowErrorMsgbox(kPackageInUseText, u"", this);
         return;

@@ -3,15 +3,11 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <QAbstractButton>
 #include <QDynamicPropertyChangeEvent>
 #include <QLabel>
 #include <QScrollBar>
-#include <QStyle>
-#include <QVBoxLayout>
 #include <QWheelEvent>
 
-#include "ui/AnsiText.h"
 #include "ui/ListContainerElementUI.h"
 #include "window/ControlData.h"
 #include "window/WindowImplBase.h"
@@ -19,48 +15,8 @@
 namespace orlo::ui {
 namespace {
 
-constexpr int kRowHeight = 30;
 constexpr int kRowLeftSpacing = 5;
 constexpr int kWheelNotch = 120;  // angle delta of one notch, in eighths of a degree
-QString Decimal(std::int32_t value) {
-    return QString::number(value);
-}
-
-void SetControlText(QWidget* control, const QString& text) {
-    if (auto* label = qobject_cast<QLabel*>(control)) {
-        label->setText(text);
-    } else if (auto* button = qobject_cast<QAbstractButton*>(control)) {
-        button->setText(text);
-    }
-}
-
-QWidget* Part(QWidget* row, const char* name) {
-    return row->findChild<QWidget*>(QString::fromLatin1(name));
-}
-
-// Sets a label of the row; a layout without it simply shows less.
-void SetPartText(QWidget* row, const char* name, const QString& text, bool withToolTip = false) {
-    if (QWidget* part = Part(row, name)) {
-        SetControlText(part, text);
-        if (withToolTip)
-            part->setToolTip(text);
-    }
-}
-
-void TagButton(QWidget* row, const char* name, const QString& id) {
-    if (QWidget* button = Part(row, name)) {
-        window::SetTag(button, reinterpret_cast<std::uintptr_t>(row));
-        window::SetUserData(button, id);
-    }
-}
-
-QWidget* CreateRowControl(const QString& className, QWidget* parent, const QString& /*name*/) {
-    if (className.compare(QStringView(CListContainerElementUI::kClassName), Qt::CaseInsensitive) ==
-        0) {
-        return new CListContainerElementUI(parent);
-    }
-    return nullptr;
-}
 
 }  // namespace
 
@@ -68,24 +24,26 @@ CPackageListUI::CPackageListUI(window::WindowImplBase* window, QWidget* parent)
     : QScrollArea(parent),
       window_(window),
       content_(new QWidget),
-      layout_(new QVBoxLayout(content_)),
       emptyLabel_(new QLabel(content_)),
+      pool_(content_,
+            [this](QWidget* row) {
+                if (window_)
+                    window_->ConnectNotifications(row);
+            }),
       timers_([this](unsigned id) { OnTimer(id); }) {
     content_->setObjectName(QStringLiteral("ListContent"));
-    layout_->setContentsMargins(kRowLeftSpacing, 0, 0, 0);
-    layout_->setSpacing(0);
     emptyLabel_->setObjectName(QStringLiteral("ListEmptyText"));
     emptyLabel_->setProperty("skinRole", QStringLiteral("emptyState"));
     emptyLabel_->setAlignment(Qt::AlignCenter);
     emptyLabel_->setWordWrap(true);
     emptyLabel_->setContentsMargins(24, 32, 24, 32);
     emptyLabel_->hide();
-    layout_->addWidget(emptyLabel_);
-    layout_->addStretch(1);
+    // The rows' area is sized here (Relayout), as tall as the rows, and never by a layout.
     setWidget(content_);
-    setWidgetResizable(true);
+    setWidgetResizable(false);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { ShowRowsInView(); });
 }
 
 CPackageListUI::~CPackageListUI() = default;
@@ -93,105 +51,236 @@ CPackageListUI::~CPackageListUI() = default;
 QWidget* CPackageListUI::GetItemAt(int index) const {
     if (index < 0 || index >= GetCount())
         return nullptr;
-    return rows_[static_cast<std::size_t>(index)];
+    const ListRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.kind == ListRowKind::Control)
+        return row.control;
+    const ListRowControl* control = pool_.Showing(row.serial);
+    return control ? control->Root() : nullptr;
+}
+
+QString CPackageListUI::GetItemUserData(int index) const {
+    if (index < 0 || index >= GetCount())
+        return {};
+    const ListRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.kind == ListRowKind::Control)
+        return row.control ? window::GetUserData(row.control) : QString();
+    return row.userData;
+}
+
+QString CPackageListUI::GetItemText(int index, QStringView label) const {
+    if (index < 0 || index >= GetCount())
+        return {};
+    const ListRow& row = rows_[static_cast<std::size_t>(index)];
+    if (row.kind != ListRowKind::Control)
+        return row.Text(label);
+    const auto* shown = row.control ? row.control->findChild<QLabel*>(label.toString()) : nullptr;
+    return shown ? shown->text() : QString();
 }
 
 int CPackageListUI::IndexOf(const QString& userData) const {
-    const auto found = std::find_if(rows_.begin(), rows_.end(), [&userData](const QWidget* row) {
-        return window::GetUserData(row) == userData;
-    });
-    return found != rows_.end() ? static_cast<int>(found - rows_.begin()) : -1;
+    for (int index = 0; index < GetCount(); ++index) {
+        if (GetItemUserData(index) == userData)
+            return index;
+    }
+    return -1;
+}
+
+void CPackageListUI::EnsureVisible(int index) {
+    if (index < 0 || index >= GetCount())
+        return;
+    if (relayoutPending_)
+        Relayout();
+    QScrollBar* bar = verticalScrollBar();
+    const int top = index * kListRowHeight;
+    const int bottom = top + kListRowHeight;
+    const int height = viewport()->height();
+    if (top < bar->value()) {
+        bar->setValue(top);
+    } else if (bottom > bar->value() + height) {
+        bar->setValue(std::min(top, bottom - height));
+    }
+}
+
+bool CPackageListUI::SetPackageState(int index, const QString& text, const QString& tone) {
+    if (index < 0 || index >= GetCount())
+        return false;
+    ListRow& row = rows_[static_cast<std::size_t>(index)];
+    const int label = LayoutOf(row.kind).toneLabel;
+    if (row.kind != ListRowKind::Package || label < 0)
+        return false;
+    QString& shown = row.texts[static_cast<std::size_t>(label)];
+    if (shown == text && row.tone == tone)
+        return true;
+    shown = text;
+    row.tone = tone;
+    if (ListRowControl* control = pool_.Showing(row.serial))
+        control->Show(row);
+    return true;
+}
+
+bool CPackageListUI::AddPackageRow(const PackageDisplayRecord& record) {
+    return AppendRow(PackageListRow(record));
+}
+
+bool CPackageListUI::AddVersionRow(const service::VersionInformation& version) {
+    return AppendRow(VersionListRow(version));
 }
 
 bool CPackageListUI::Add(QWidget* control) {
     if (dynamic_cast<CListContainerElementUI*>(control) == nullptr)
         return false;
-    return AppendRow(control);
+    control->hide();
+    control->setParent(content_);
+    control->setFixedHeight(kListRowHeight);
+    if (window_)
+        window_->ConnectNotifications(control);
+    ListRow row;
+    row.kind = ListRowKind::Control;
+    row.control = control;
+    return AppendRow(std::move(row));
+}
+
+bool CPackageListUI::AppendRow(ListRow row) {
+    if (row.kind != ListRowKind::Control && !pool_.Prepare(row.kind))
+        return false;
+    row.serial = ++lastSerial_;
+    rows_.push_back(std::move(row));
+    // A row that lands in view is shown at once; the rows' area grows once the adding is over.
+    const int index = GetCount() - 1;
+    if (const auto [first, end] = RowsInView(); index >= first && index < end)
+        ShowRowsInView();
+    if (index == 0)
+        ShowEmptyText();
+    RelayoutLater();
+    return true;
 }
 
 bool CPackageListUI::Remove(QWidget* control) {
-    const auto found = std::find(rows_.begin(), rows_.end(), control);
-    if (control == nullptr || found == rows_.end())
+    if (control == nullptr)
         return false;
-    return RemoveAt(static_cast<int>(found - rows_.begin()));
+    for (int index = 0; index < GetCount(); ++index) {
+        if (GetItemAt(index) == control)
+            return RemoveAt(index);
+    }
+    return false;
 }
 
 bool CPackageListUI::RemoveAt(int index) {
-    QWidget* row = GetItemAt(index);
-    if (row == nullptr)
+    if (index < 0 || index >= GetCount())
         return false;
+    const QPointer<QWidget> own = rows_[static_cast<std::size_t>(index)].control;
     rows_.erase(rows_.begin() + index);
-    layout_->removeWidget(row);
-    // Later: the row may be the sender of the notification that removes it.
-    row->hide();
-    row->deleteLater();
+    if (own) {
+        std::erase(shownControls_, own.data());
+        // Later: the control may be the sender of the notification that removes it.
+        own->hide();
+        own->deleteLater();
+    }
+    Relayout();
     ShowEmptyText();
     return true;
 }
 
 void CPackageListUI::RemoveAll() {
-    while (!rows_.empty())
-        RemoveAt(GetCount() - 1);
-}
-
-QWidget* CPackageListUI::BuildRow(std::optional<window::SkinTemplate>& rowTemplate,
-                                  const char16_t* file) {
-    // A layout that could not be read is tried again for the next row.
-    if (!rowTemplate || !rowTemplate->IsValid())
-        rowTemplate.emplace(QStringView(file));
-    if (!rowTemplate->IsValid())
-        return nullptr;
-    const window::LoadedLayout built = rowTemplate->Instantiate(nullptr, &CreateRowControl);
-    if (!built)
-        return nullptr;
-    if (dynamic_cast<CListContainerElementUI*>(built.root) == nullptr) {
-        delete built.root;
-        return nullptr;
+    for (ListRow& row : rows_) {
+        if (row.control) {
+            row.control->hide();
+            row.control->deleteLater();
+        }
     }
-    built.root->setFixedHeight(kRowHeight);
-    return built.root;
-}
-
-bool CPackageListUI::AppendRow(QWidget* row) {
-    layout_->insertWidget(GetCount(), row);
-    rows_.push_back(row);
+    rows_.clear();
+    shownControls_.clear();
+    verticalScrollBar()->setValue(0);
+    Relayout();
     ShowEmptyText();
-    if (window_)
-        window_->ConnectNotifications(row);
-    return true;
 }
 
-bool CPackageListUI::AddPackageRow(const PackageDisplayRecord& record) {
-    QWidget* row = BuildRow(packageRowTemplate_, kPackageRowLayout);
-    if (row == nullptr)
-        return false;
-    const QString id = Decimal(record.packageId);
-    SetPartText(row, "ItemPackageNameLabel", FromAnsi(record.name), true);
-    SetPartText(row, "ItemPackageSizeLabel", Decimal(record.sizeMiB) + QStringLiteral("MB"));
-    SetPartText(row, "ItemPackageUploadeTimeLabel", FromAnsi(record.uploadTime));
-    SetPartText(row, "ItemPackageMD5Label", FromAnsi(record.digest), true);
-    SetPartText(row, "ItemPackageIDLabel", id);
-    SetPartText(row, "ItemPackageStateLabel", FromAnsi(record.stateText));
-    if (QWidget* state = Part(row, "ItemPackageStateLabel"))
-        state->setProperty(kStateToneProperty, QString::fromStdString(record.stateTone));
-    TagButton(row, "ItemPackageDeleteBtn", id);
-    window::SetUserData(row, id);
-    return AppendRow(row);
+std::pair<int, int> CPackageListUI::RowsInView() const {
+    const int top = std::max(verticalScrollBar()->value(), 0);
+    const int height = std::max(viewport()->height(), 1);
+    const int first = std::min(top / kListRowHeight, GetCount());
+    const int end = std::min((top + height + kListRowHeight - 1) / kListRowHeight, GetCount());
+    return {first, std::max(first, end)};
 }
 
-bool CPackageListUI::AddVersionRow(const service::VersionInformation& version) {
-    QWidget* row = BuildRow(versionRowTemplate_, kVersionRowLayout);
-    if (row == nullptr)
-        return false;
-    const QString id = Decimal(version.versionId);
-    SetPartText(row, "VersionListItemNameLabel", FromAnsi(version.versionName));
-    SetPartText(row, "VersionListItemPackageIDLabel", Decimal(version.packageId));
-    SetPartText(row, "VersionListItemDescriptionLabel", FromAnsi(version.description), true);
-    SetPartText(row, "VersionListItemTimeLabel", FromAnsi(UploadTimeText(version.versionTime)));
-    TagButton(row, "VersionListItemPackageDeBtn", id);
-    TagButton(row, "VersionListItemReleaseBtn", id);
-    window::SetUserData(row, id);
-    return AppendRow(row);
+void CPackageListUI::RelayoutLater() {
+    if (relayoutPending_)
+        return;
+    relayoutPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (relayoutPending_)
+                Relayout();
+        },
+        Qt::QueuedConnection);
+}
+
+void CPackageListUI::Relayout() {
+    relayoutPending_ = false;
+    const QSize view = viewport()->size();
+    const QSize size(view.width(), std::max(GetCount() * kListRowHeight, view.height()));
+    if (content_->size() != size)
+        content_->resize(size);
+    // The scroll area follows a resize of the rows' area only once it is shown; scrolling to a
+    // row must work before that too.
+    verticalScrollBar()->setRange(0, std::max(size.height() - view.height(), 0));
+    if (!emptyLabel_->isHidden()) {
+        const int width = std::max(size.width() - kRowLeftSpacing, 0);
+        emptyLabel_->setGeometry(kRowLeftSpacing, 0, width, emptyLabel_->heightForWidth(width));
+    }
+    ShowRowsInView();
+}
+
+void CPackageListUI::ShowRowsInView() {
+    const auto [first, end] = RowsInView();
+    const auto inView = [&](std::uint64_t serial) {
+        // Rows keep the order of their serials: a row is found by halving.
+        const auto begin = rows_.begin() + first;
+        const auto found = std::lower_bound(
+            begin, rows_.begin() + end, serial,
+            [](const ListRow& row, std::uint64_t value) { return row.serial < value; });
+        return found != rows_.begin() + end && found->serial == serial;
+    };
+    // Controls of rows that left the view (or the list) are free for the rows that came in.
+    for (const auto& control : pool_.Controls()) {
+        if (control->Serial() != 0 && !inView(control->Serial()))
+            control->Release();
+    }
+    std::erase_if(shownControls_, [&](QWidget* control) {
+        const auto row = std::find_if(rows_.begin() + first, rows_.begin() + end,
+                                      [control](const ListRow& r) { return r.control == control; });
+        if (row != rows_.begin() + end)
+            return false;
+        control->hide();
+        return true;
+    });
+    for (int index = first; index < end; ++index) {
+        const ListRow& row = rows_[static_cast<std::size_t>(index)];
+        QWidget* shown = nullptr;
+        if (row.kind == ListRowKind::Control) {
+            shown = row.control;
+            if (shown && std::find(shownControls_.begin(), shownControls_.end(), shown) ==
+                             shownControls_.end()) {
+                shownControls_.push_back(shown);
+                shown->show();
+            }
+        } else if (ListRowControl* control = pool_.Showing(row.serial)) {
+            shown = control->Root();
+        } else if (ListRowControl* freed = pool_.Free(row.kind)) {
+            freed->Show(row);
+            shown = freed->Root();
+        }
+        if (shown)
+            Place(shown, index);
+    }
+}
+
+void CPackageListUI::Place(QWidget* control, int index) const {
+    const QRect slot(kRowLeftSpacing, index * kListRowHeight,
+                     std::max(content_->width() - kRowLeftSpacing, 0), kListRowHeight);
+    if (control->geometry() != slot)
+        control->setGeometry(slot);
 }
 
 void CPackageListUI::SetEmptyText(const QString& text) {
@@ -204,7 +293,10 @@ QString CPackageListUI::EmptyText() const {
 }
 
 void CPackageListUI::ShowEmptyText() {
-    emptyLabel_->setVisible(rows_.empty() && !emptyLabel_->text().isEmpty());
+    const bool shown = rows_.empty() && !emptyLabel_->text().isEmpty();
+    emptyLabel_->setVisible(shown);
+    if (shown)
+        Relayout();
 }
 
 bool CPackageListUI::event(QEvent* event) {
@@ -213,6 +305,12 @@ bool CPackageListUI::event(QEvent* event) {
         SetEmptyText(property("emptyText").toString());
     }
     return QScrollArea::event(event);
+}
+
+bool CPackageListUI::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::Resize)
+        Relayout();
+    return QScrollArea::viewportEvent(event);
 }
 
 void CPackageListUI::wheelEvent(QWheelEvent* event) {

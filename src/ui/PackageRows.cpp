@@ -1,25 +1,12 @@
 #include "ui/PackageRows.h"
 
-#include <algorithm>
-
-#include <QLabel>
-#include <QStyle>
+#include <unordered_map>
 
 #include "ui/AnsiText.h"
 #include "ui/PackageDisplay.h"
 #include "ui/PackageListUI.h"
-#include "window/ControlData.h"
 
 namespace orlo::ui {
-namespace {
-
-// The style sheet picks the tone's colour only when the label is polished again.
-void Repolish(QWidget* control) {
-    control->style()->unpolish(control);
-    control->style()->polish(control);
-}
-
-}  // namespace
 
 void FillPackageRows(CPackageListUI& list, const service::PackageList& packages) {
     list.RemoveAll();
@@ -28,19 +15,21 @@ void FillPackageRows(CPackageListUI& list, const service::PackageList& packages)
 }
 
 void ShowPackageStates(CPackageListUI& list, const service::PackageList& packages) {
+    // The first package of each id, as a search from the front would find it.
+    std::unordered_map<std::int32_t, std::int32_t> stateOf;
+    stateOf.reserve(packages.size());
+    for (const auto& package : packages)
+        stateOf.emplace(package->packageId, package->packageState);
+    // A handful of states, each shown by many rows: each text is converted once.
+    std::unordered_map<std::int32_t, QString> textOf;
     for (int i = 0; i < list.GetCount(); ++i) {
-        QWidget* row = list.GetItemAt(i);
-        const int packageId = window::GetUserData(row).toInt();
-        const auto package =
-            std::find_if(packages.begin(), packages.end(),
-                         [packageId](const auto& entry) { return entry->packageId == packageId; });
-        auto* stateLabel = row->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"));
-        if (package == packages.end() || stateLabel == nullptr)
+        const auto found = stateOf.find(list.GetItemUserData(i).toInt());
+        if (found == stateOf.end())
             continue;
-        stateLabel->setText(FromAnsi(PackageStateText((*package)->packageState)));
-        stateLabel->setProperty(kStateToneProperty,
-                                QString::fromLatin1(PackageStateTone((*package)->packageState)));
-        Repolish(stateLabel);
+        auto text = textOf.find(found->second);
+        if (text == textOf.end())
+            text = textOf.emplace(found->second, FromAnsi(PackageStateText(found->second))).first;
+        list.SetPackageState(i, text->second, QString::fromLatin1(PackageStateTone(found->second)));
     }
 }
 

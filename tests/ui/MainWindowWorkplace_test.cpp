@@ -151,7 +151,7 @@ protected:
     static QStringList RowIds(const CPackageListUI* list) {
         QStringList ids;
         for (int i = 0; i < list->GetCount(); ++i)
-            ids << window::GetUserData(list->GetItemAt(i));
+            ids << list->GetItemUserData(i);
         return ids;
     }
 
@@ -165,12 +165,11 @@ protected:
         return ids;
     }
 
-    QWidget* Row(const CPackageListUI* list, const QString& id) {
-        for (int i = 0; i < list->GetCount(); ++i) {
-            if (window::GetUserData(list->GetItemAt(i)) == id)
-                return list->GetItemAt(i);
-        }
-        return nullptr;
+    // The control of the row with user data `id`, scrolled into view; null when there is none.
+    static QWidget* Row(CPackageListUI* list, const QString& id) {
+        const int index = list->IndexOf(id);
+        list->EnsureVisible(index);
+        return list->GetItemAt(index);
     }
 
     static void ClickIn(QWidget* row, const char* button) {
@@ -271,12 +270,8 @@ TEST_F(MainWindowWorkplaceTest, AnUnknownGameShowsNoNameNoPackagesAndTheFallback
 }
 
 TEST_F(MainWindowWorkplaceTest, ThePeriodicRefreshUpdatesStateLabelsOnly) {
-    for (int i = 0; i < PackageList()->GetCount(); ++i) {
-        PackageList()
-            ->GetItemAt(i)
-            ->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"))
-            ->setText(QStringLiteral("stale"));
-    }
+    for (int i = 0; i < PackageList()->GetCount(); ++i)
+        PackageList()->SetPackageState(i, QStringLiteral("stale"), QString());
     // A package registered elsewhere does not appear: the refresh adds no rows.
     const std::string md5 = server_.StorePackageFile(1001, "from elsewhere");
     ASSERT_EQ(

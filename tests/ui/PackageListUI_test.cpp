@@ -1,5 +1,6 @@
 #include "ui/PackageListUI.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -101,9 +102,12 @@ TEST(PackageListUITest, RemoveAllEmptiesTheListAndRowsCanBeAddedAgain) {
     for (int id = 1; id <= 5; ++id)
         ASSERT_TRUE(list.AddPackageRow(Record(id)));
     ASSERT_TRUE(list.RemoveAt(1));
-    EXPECT_EQ(window::GetUserData(list.GetItemAt(1)), QStringLiteral("3"));
+    EXPECT_EQ(list.GetItemUserData(1), QStringLiteral("3"));
+    EXPECT_EQ(list.GetItemText(1, u"ItemPackageIDLabel"), QStringLiteral("3"));
     list.RemoveAll();
     EXPECT_EQ(list.GetCount(), 0);
+    EXPECT_EQ(list.GetItemAt(0), nullptr);
+    EXPECT_EQ(list.GetItemUserData(0), QString());
     ASSERT_TRUE(list.AddPackageRow(Record(9)));
     EXPECT_EQ(window::GetUserData(list.GetItemAt(0)), QStringLiteral("9"));
 }
@@ -169,6 +173,11 @@ TEST_F(RowLayoutOnDisk, TheRowLayoutIsReadOncePerListAndReusedForEveryRow) {
     for (int id = 2; id <= 20; ++id)
         ASSERT_TRUE(list.AddPackageRow(Record(id)));
     EXPECT_EQ(list.GetCount(), 20);
+    // Twenty rows in view need twenty controls, built from the layout read before.
+    list.resize(600, 20 * kListRowHeight);
+    list.show();
+    QApplication::processEvents();
+    ASSERT_NE(list.GetItemAt(19), nullptr);
     EXPECT_EQ(LabelText(list.GetItemAt(19), "ItemPackageIDLabel"), QStringLiteral("20"));
 
     // Another list reads for itself, and there is nothing left to read.
@@ -186,6 +195,158 @@ TEST_F(RowLayoutOnDisk, ALayoutThatCouldNotBeReadIsTriedAgainForTheNextRow) {
     std::filesystem::rename(kept, layoutPath_);
     EXPECT_TRUE(list.AddPackageRow(Record(2)));
     EXPECT_EQ(list.GetCount(), 1);
+}
+
+// A list of many rows on screen, ten rows high.
+class RowsInView : public ::testing::Test {
+protected:
+    static constexpr int kRows = 1000;
+    static constexpr int kRowsInView = 10;
+
+    RowsInView() : list_(nullptr) {
+        list_.resize(600, kRowsInView * kListRowHeight);
+        list_.show();
+        for (int id = 1; id <= kRows; ++id)
+            EXPECT_TRUE(list_.AddPackageRow(Record(id)));
+        QApplication::processEvents();
+    }
+
+    // Row controls built, in view or not.
+    int RowControls() const {
+        const QList<QWidget*> controls = list_.widget()->findChildren<QWidget*>();
+        return static_cast<int>(std::count_if(controls.begin(), controls.end(), [](QWidget* c) {
+            return dynamic_cast<CListContainerElementUI*>(c) != nullptr;
+        }));
+    }
+
+    // The row control at a point of the view, if the user sees one there.
+    CListContainerElementUI* RowAt(int y) const {
+        QWidget* hit = list_.viewport()->childAt(list_.viewport()->width() / 2, y);
+        while (hit != nullptr && dynamic_cast<CListContainerElementUI*>(hit) == nullptr)
+            hit = hit->parentWidget();
+        return static_cast<CListContainerElementUI*>(hit);
+    }
+
+    CPackageListUI list_;
+};
+
+TEST_F(RowsInView, OnlyRowsInViewHaveControlsAndEveryRowKeepsItsData) {
+    EXPECT_LE(RowControls(), kRowsInView + 1);
+    EXPECT_NE(list_.GetItemAt(0), nullptr);
+    EXPECT_EQ(list_.GetItemAt(500), nullptr);
+    EXPECT_EQ(list_.GetItemUserData(500), QStringLiteral("501"));
+    EXPECT_EQ(list_.GetItemText(500, u"ItemPackageNameLabel"), QStringLiteral("Pixel Harbor 501"));
+    EXPECT_EQ(list_.GetItemText(500, u"ItemPackageSizeLabel"), QStringLiteral("35MB"));
+    EXPECT_EQ(list_.GetItemText(500, u"NoSuchLabel"), QString());
+    EXPECT_EQ(list_.IndexOf(QStringLiteral("1000")), 999);
+    EXPECT_EQ(list_.verticalScrollBar()->maximum(), (kRows - kRowsInView) * kListRowHeight);
+}
+
+TEST_F(RowsInView, AControlScrolledIntoViewShowsItsRowWithIdsTagAndPlace) {
+    for (const int index : {500, 999, 3}) {
+        list_.EnsureVisible(index);
+        QWidget* row = list_.GetItemAt(index);
+        ASSERT_NE(row, nullptr) << index;
+        const QString id = QString::number(index + 1);
+        EXPECT_EQ(window::GetUserData(row), id);
+        EXPECT_EQ(LabelText(row, "ItemPackageIDLabel"), id);
+        EXPECT_EQ(LabelText(row, "ItemPackageNameLabel"), QStringLiteral("Pixel Harbor ") + id);
+        EXPECT_EQ(row->findChild<QLabel*>(QStringLiteral("ItemPackageMD5Label"))->toolTip(),
+                  QStringLiteral("0123456789ABCDEF0123456789ABCDEF"));
+        auto* button = row->findChild<QAbstractButton*>(QStringLiteral("ItemPackageDeleteBtn"));
+        EXPECT_EQ(window::GetUserData(button), id);
+        EXPECT_EQ(window::GetTag(button), reinterpret_cast<std::uintptr_t>(row));
+        // Where the user sees it, with the list four levels above its button.
+        EXPECT_TRUE(row->isVisible());
+        const int y = row->mapTo(list_.viewport(), QPoint(0, kListRowHeight / 2)).y();
+        EXPECT_EQ(RowAt(y), row) << index;
+        EXPECT_EQ(button->parentWidget()->parentWidget()->parentWidget()->parentWidget(), &list_);
+    }
+    EXPECT_LE(RowControls(), kRowsInView + 1);
+}
+
+TEST_F(RowsInView, TheGlideHandsControlsOnWithoutLeavingAGapOrAStaleRow) {
+    // Ticks as large as the fastest glide's, and more than a view at once.
+    for (const int step : {7, 100, 29, 450}) {
+        for (int position = 0; position <= list_.verticalScrollBar()->maximum(); position += step) {
+            list_.verticalScrollBar()->setValue(position);
+            for (int y = 0; y < list_.viewport()->height(); y += kListRowHeight / 2) {
+                const int index = (position + y) / kListRowHeight;
+                const CListContainerElementUI* row = RowAt(y);
+                ASSERT_NE(row, nullptr) << "at " << position + y;
+                ASSERT_EQ(window::GetUserData(row), QString::number(index + 1))
+                    << "at " << position + y;
+            }
+        }
+    }
+    EXPECT_LE(RowControls(), kRowsInView + 1);
+}
+
+TEST_F(RowsInView, AStateChangeShowsInViewAndWhenScrolledToWithItsOwnTone) {
+    const auto toneOf = [](QWidget* row) {
+        return row->findChild<QLabel*>(QStringLiteral("ItemPackageStateLabel"))
+            ->property(kStateToneProperty)
+            .toString();
+    };
+    ASSERT_TRUE(list_.SetPackageState(0, QStringLiteral("构建失败1"), QStringLiteral("failure")));
+    EXPECT_EQ(LabelText(list_.GetItemAt(0), "ItemPackageStateLabel"), QStringLiteral("构建失败1"));
+    EXPECT_EQ(toneOf(list_.GetItemAt(0)), QStringLiteral("failure"));
+
+    ASSERT_TRUE(list_.SetPackageState(700, QStringLiteral("同步中"), QStringLiteral("progress")));
+    EXPECT_EQ(list_.GetItemText(700, u"ItemPackageStateLabel"), QStringLiteral("同步中"));
+    list_.EnsureVisible(700);
+    EXPECT_EQ(LabelText(list_.GetItemAt(700), "ItemPackageStateLabel"), QStringLiteral("同步中"));
+    EXPECT_EQ(toneOf(list_.GetItemAt(700)), QStringLiteral("progress"));
+    // The control that showed the failed row shows another row's tone, not the failure's.
+    list_.EnsureVisible(0);
+    list_.EnsureVisible(400);
+    for (int index = 391; index < 400; ++index)
+        EXPECT_EQ(toneOf(list_.GetItemAt(index)), QStringLiteral("success")) << index;
+
+    service::VersionInformation version;
+    version.versionId = 5;
+    ASSERT_TRUE(list_.AddVersionRow(version));
+    EXPECT_FALSE(list_.SetPackageState(kRows, QStringLiteral("x"), QString()));
+    EXPECT_FALSE(list_.SetPackageState(kRows + 1, QStringLiteral("x"), QString()));
+}
+
+TEST_F(RowsInView, RemovingARowInViewMovesTheRowsBelowUp) {
+    list_.EnsureVisible(500);
+    const int first = list_.verticalScrollBar()->value() / kListRowHeight;
+    ASSERT_TRUE(list_.RemoveAt(first + 2));
+    EXPECT_EQ(list_.GetCount(), kRows - 1);
+    for (int index = first; index < first + kRowsInView; ++index) {
+        const int id = index < first + 2 ? index + 1 : index + 2;
+        ASSERT_NE(list_.GetItemAt(index), nullptr) << index;
+        EXPECT_EQ(LabelText(list_.GetItemAt(index), "ItemPackageIDLabel"), QString::number(id));
+    }
+    list_.RemoveAll();
+    EXPECT_EQ(list_.verticalScrollBar()->value(), 0);
+    EXPECT_EQ(RowAt(kListRowHeight / 2), nullptr);
+}
+
+TEST_F(RowsInView, ARowAddedAsAControlScrollsWithTheOthers) {
+    list_.RemoveAll();
+    ASSERT_TRUE(list_.AddPackageRow(Record(1)));
+    auto* own = new CListContainerElementUI;
+    window::SetUserData(own, QStringLiteral("own"));
+    auto* label = new QLabel(QStringLiteral("mine"), own);
+    label->setObjectName(QStringLiteral("ItemPackageNameLabel"));
+    ASSERT_TRUE(list_.Add(own));
+    for (int id = 3; id <= 40; ++id)
+        ASSERT_TRUE(list_.AddPackageRow(Record(id)));
+    QApplication::processEvents();
+    EXPECT_EQ(list_.IndexOf(QStringLiteral("own")), 1);
+    EXPECT_EQ(list_.GetItemText(1, u"ItemPackageNameLabel"), QStringLiteral("mine"));
+    EXPECT_EQ(RowAt(kListRowHeight + 1), own);
+
+    list_.EnsureVisible(39);
+    EXPECT_EQ(list_.GetItemAt(1), own);  // it is the row's control, in view or not
+    EXPECT_FALSE(own->isVisible());
+    list_.EnsureVisible(0);
+    EXPECT_EQ(RowAt(kListRowHeight + 1), own);
+    EXPECT_TRUE(list_.Remove(own));
+    EXPECT_EQ(list_.GetItemText(1, u"ItemPackageIDLabel"), QStringLiteral("3"));
 }
 
 // The glide's arithmetic, tick by tick.

@@ -92,12 +92,14 @@ protected:
         return mainWindow_->FindControl<CPackageListUI>(QStringLiteral("AppPackageList"));
     }
 
+    // The control of the row showing `name`, scrolled into view; null when there is none.
     QWidget* RowNamed(const QString& name) const {
-        const CPackageListUI* list = PackageList();
+        CPackageListUI* list = PackageList();
         for (int i = 0; i < list->GetCount(); ++i) {
-            QWidget* row = list->GetItemAt(i);
-            if (row->findChild<QLabel*>(QStringLiteral("ItemPackageNameLabel"))->text() == name)
-                return row;
+            if (list->GetItemText(i, u"ItemPackageNameLabel") == name) {
+                list->EnsureVisible(i);
+                return list->GetItemAt(i);
+            }
         }
         return nullptr;
     }

@@ -370,7 +370,7 @@ private:
         const auto* list = main_->FindControl<CPackageListUI>(QStringLiteral("AppPackageList"));
         QStringList shown;
         for (int i = 0; i < list->GetCount(); ++i)
-            shown << window::GetUserData(list->GetItemAt(i));
+            shown << list->GetItemUserData(i);
         checks_ << QStringLiteral("game %1: %2 packages shown").arg(gameId).arg(shown.size());
         if (shown != catalogue) {
             failures_ << QStringLiteral("game %1 shows packages [%2], the catalogue holds [%3]")
@@ -387,9 +387,7 @@ private:
             const auto* versions = main_->FindControl<CPackageListUI>(QString::fromLatin1(name));
             for (int i = 0; i < versions->GetCount(); ++i) {
                 const QString packageId =
-                    versions->GetItemAt(i)
-                        ->findChild<QLabel*>(QStringLiteral("VersionListItemPackageIDLabel"))
-                        ->text();
+                    versions->GetItemText(i, u"VersionListItemPackageIDLabel");
                 if (!catalogue.contains(packageId)) {
                     failures_ << QStringLiteral("%1 lists a version of package %2, not of game %3")
                                      .arg(QString::fromLatin1(name), packageId)
