@@ -1,6 +1,7 @@
 #include "window/SkinLoader.h"
 
 #include <fstream>
+#include <string>
 
 #include <QLabel>
 #include <QPushButton>
@@ -56,6 +57,34 @@ TEST_F(SkinLoaderTest, TheFactoryBuildsUnknownClassesAndIsNamedByTheLoader) {
     EXPECT_TRUE(asked.contains(QStringLiteral("Gadget")));
     EXPECT_NE(layout.root->findChild<QLabel*>(QStringLiteral("Gadget")), nullptr);
 }
+
+TEST_F(SkinLoaderTest, AFactoryMayBuildAnotherLayoutWhileOneIsBuilt) {
+    QWidget parent;
+    const LoadedLayout outer = LoadSkinLayout(
+        u"Probe/Probe.xml", &parent,
+        [](const QString& className, QWidget* owner, const QString&) -> QWidget* {
+            if (className != u"Gadget")
+                return nullptr;
+            const LoadedLayout inner = LoadSkinLayout(u"Probe/Probe.xml", owner);
+            return inner.root;
+        });
+    ASSERT_TRUE(outer) << outer.error.toStdString();
+    // The inner layout stands in for the gadget, and the outer one is whole after it.
+    EXPECT_EQ(parent.findChildren<QPushButton*>(QStringLiteral("OkButton")).size(), 2);
+    EXPECT_EQ(outer.root->property("caption").toInt(), 40);
+}
+
+#ifdef __linux__
+// Qt's form loader would load every Qt Designer plugin it finds (Qt Quick's among them): time and
+// memory at start-up for controls no skin uses.
+TEST_F(SkinLoaderTest, BuildingLayoutsLoadsNoDesignerPlugin) {
+    QWidget parent;
+    ASSERT_TRUE(LoadSkinLayout(u"Probe/Probe.xml", &parent));
+    std::ifstream maps("/proc/self/maps");
+    for (std::string line; std::getline(maps, line);)
+        EXPECT_EQ(line.find("/designer/"), std::string::npos) << line;
+}
+#endif
 
 TEST_F(SkinLoaderTest, ATemplateIsReadOnceAndBuiltManyTimes) {
     const SkinTemplate row(u"Probe\\Probe.xml");
