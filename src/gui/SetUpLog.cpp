@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include "core/BuildConfig.h"
 #include "core/DiagnosticLog.h"
@@ -12,6 +13,8 @@ namespace orlo::gui {
 namespace {
 
 constexpr char kTag[] = "Gui";
+// Set on a window's handle once its first frame after being shown is logged.
+constexpr char kOnScreenProperty[] = "orloOnScreenLogged";
 
 }  // namespace
 
@@ -20,6 +23,27 @@ bool WindowShownLog::eventFilter(QObject* watched, QEvent* event) {
         static_cast<QWidget*>(watched)->isWindow()) {
         core::LogEvent(core::LogLevel::Info, kTag, "window shown: %s",
                        qUtf8Printable(watched->objectName()));
+        if (QWindow* handle = static_cast<QWidget*>(watched)->windowHandle())
+            handle->setProperty(kOnScreenProperty, false);
+    } else if (event->type() == QEvent::Expose && watched->isWindowType()) {
+        auto* handle = static_cast<QWindow*>(watched);
+        if (handle->isExposed() && !handle->property(kOnScreenProperty).toBool()) {
+            handle->setProperty(kOnScreenProperty, true);
+            // Once the expose is handled, the window's first frame has been painted and sent to
+            // the screen: what the user waits for after a window is shown.
+            QMetaObject::invokeMethod(
+                handle,
+                [handle] {
+                    QString name = handle->title();
+                    for (const QWidget* window : QApplication::topLevelWidgets()) {
+                        if (window->windowHandle() == handle)
+                            name = window->objectName();
+                    }
+                    core::LogEvent(core::LogLevel::Info, kTag, "window on screen: %s",
+                                   qUtf8Printable(name));
+                },
+                Qt::QueuedConnection);
+        }
     }
     return false;
 }

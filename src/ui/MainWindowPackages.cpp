@@ -2,6 +2,7 @@
 // deletion, and the registration of an uploaded package.
 #include <QPointer>
 
+#include "core/DiagnosticLog.h"
 #include "service/ServiceClient.h"
 #include "ui/CommonMsgbox.h"
 #include "ui/MainWindowInternals.h"
@@ -19,6 +20,7 @@ using namespace main_window;
 
 namespace {
 
+constexpr char kLogTag[] = "MainWindow";
 constexpr char16_t kDeletePackageQuestion[] = u"确定删除此程序包？| 删除后不可逆";
 constexpr char16_t kPackageInUseText[] = u"已发布的版本引用了该包";
 constexpr char16_t kDeleteFailedText[] = u"删除失败";
@@ -34,6 +36,8 @@ void CMainWindow::ShowPackages(PackageListFreshness::Serial fetch, service::Pack
         packages_ = packages;
     }
     FillPackageRows(*packageList_, packages);
+    core::LogEvent(core::LogLevel::Info, kLogTag, "package list: game %d, %d rows",
+                   static_cast<int>(CurrentGameId()), packageList_->GetCount());
 }
 
 void CMainWindow::StartStateRefresh() {
