@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs every benchmark of a build: scripts/bench.sh <build-dir>.
 # The binaries three repetitions each, aggregates only: read the medians, the machine is shared.
-# Then the scripts in bench/ (whole uploads against the stand-in), with their own defaults.
+# Then the scripts in bench/ (whole uploads, and the GUI on a virtual display, against the
+# stand-in), with their own defaults.
 set -euo pipefail
 
 build_dir="${1:-build}"

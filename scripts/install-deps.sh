@@ -9,7 +9,7 @@ packages=(
   qt6-translations-l10n
   libcurl4-openssl-dev curl libssl-dev openssl libcrypto++-dev
   rapidjson-dev libjsoncpp-dev libtinyxml2-dev
-  libcpp-httplib-dev libsqlite3-dev
+  libcpp-httplib-dev libsqlite3-dev sqlite3
   libgtest-dev libgmock-dev libbenchmark-dev
   liblzma-dev libisal-dev libcli11-dev
   fonts-wqy-microhei xvfb xauth x11-apps xdotool imagemagick zip
