@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QElapsedTimer>
@@ -13,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStackedWidget>
 #include <QTimer>
 #include <QtTest/QTest>
@@ -27,6 +29,7 @@
 #include "WindowTestSupport.h"
 #include "core/UserConfig.h"
 #include "ui/AddVersionWindow.h"
+#include "ui/ListContainerElementUI.h"
 #include "ui/MainWindow.h"
 #include "ui/PackageListUI.h"
 #include "ui/WindowClassNames.h"
@@ -323,6 +326,46 @@ TEST_F(MainWindowWorkplaceTest, DeletingAPackageAsksFirstAndRemovesItsRowAtOnce)
     EXPECT_FALSE(ServicePackageIds(1001).contains(id));
     EXPECT_EQ(Row(PackageList(), id), nullptr);
     EXPECT_EQ(answerer.SeenBoxes().size(), 1u);  // the question only
+}
+
+// The list builds controls only for the rows in view and hands them on as it scrolls: the row
+// the user sees and clicks, far down, halfway or back at the top, is the package deleted.
+TEST_F(MainWindowWorkplaceTest, ADeletionAfterScrollingDeletesThePackageOfTheRowClicked) {
+    const std::string md5 = server_.StorePackageFile(1001, "one of many");
+    for (int i = 0; i < 40; ++i) {
+        ASSERT_EQ(client_->RegisterPackage(1001, "many-" + std::to_string(i), md5, 0, "",
+                                           client_->Session().userId),
+                  service::ResponseResult::Succeeded);
+    }
+    Send(WM_GAME_CHOSEN, 1001);
+    ASSERT_TRUE(
+        WaitUntil([&] { return PackageList()->GetCount() == ServicePackageIds(1001).size(); }));
+    ASSERT_TRUE(Settled(*window_));
+    QApplication::processEvents();  // the rows' area grows once the filling is over
+    QScrollBar* bar = PackageList()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 10 * kListRowHeight);
+    QWidget* viewport = PackageList()->viewport();
+    for (const int percent : {100, 50, 0}) {
+        bar->setValue(bar->maximum() * percent / 100);
+        QApplication::processEvents();
+        // The row under the middle of the view, as the user finds it.
+        QWidget* row = viewport->childAt(viewport->width() / 2, viewport->height() / 2);
+        while (row != nullptr && dynamic_cast<CListContainerElementUI*>(row) == nullptr)
+            row = row->parentWidget();
+        ASSERT_NE(row, nullptr) << percent;
+        const QString id = row->findChild<QLabel*>(QStringLiteral("ItemPackageIDLabel"))->text();
+        const auto* button = row->findChild<QPushButton*>(QStringLiteral("ItemPackageDeleteBtn"));
+        EXPECT_EQ(window::GetUserData(button), id) << percent;
+        EXPECT_EQ(window::GetUserData(row), id) << percent;
+        QStringList expected = RowIds(PackageList());
+        ASSERT_TRUE(expected.removeOne(id)) << percent;
+
+        orlo::testing::MsgboxAnswerer answerer;
+        ClickIn(row, "ItemPackageDeleteBtn");
+        ASSERT_TRUE(Settled(*window_));
+        EXPECT_EQ(RowIds(PackageList()), expected) << percent;
+        EXPECT_EQ(ServicePackageIds(1001), expected) << percent;
+    }
 }
 
 TEST_F(MainWindowWorkplaceTest, APackageThatAVersionHoldsIsNotDeleted) {
