@@ -24,33 +24,20 @@ upload_mib=${3:-1024}
 devserver="$build_dir/bin/orlo-devserver"
 packages=1000
 
-for tool in Xvfb xdotool sqlite3 zip; do
-    if ! command -v "$tool" > /dev/null; then
-        echo "startup_bench: skipped, $tool is not installed"
-        exit 0
-    fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../scripts/lib/xvfb-session.sh
+source "$(dirname "$0")/../scripts/lib/xvfb-session.sh"
+if missing=$(missing_tool Xvfb xdotool sqlite3 zip); then
+    echo "startup_bench: skipped, $missing is not installed"
+    exit 0
+fi
+begin_session
 fail() {
     echo "startup_bench: $*" >&2
     exit 1
 }
 
 # A virtual display on a free number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-DISPLAY=":$(cat "$work/display")"
-export DISPLAY QT_QPA_PLATFORM=xcb
+start_xvfb || fail "Xvfb did not start"
 
 # The stand-in, its demo game brought to $packages packages (finished builds).
 "$devserver" --data-dir "$work/data" --platform-port 0 --storage-port 0 --quiet \

@@ -14,21 +14,13 @@ cli=$2
 devserver=$3
 shots=$4
 
-for tool in Xvfb xdotool import zip; do
-  if ! command -v "$tool" > /dev/null; then
-    echo "skipped: $tool is not installed"
-    exit 77
-  fi
-done
-
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2> /dev/null || true; done
-  for pid in "${pids[@]}"; do wait "$pid" 2> /dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
+# shellcheck source-path=SCRIPTDIR source=../../scripts/lib/xvfb-session.sh
+source "$(dirname "$0")/../../scripts/lib/xvfb-session.sh"
+if missing=$(missing_tool Xvfb xdotool import zip); then
+  echo "skipped: $missing is not installed"
+  exit 77
+fi
+begin_session
 mkdir -p "$shots"
 rm -f "$shots/xvfb-failure.png"
 
@@ -85,12 +77,7 @@ type_text() {
 }
 
 # A virtual display on a free number.
-Xvfb -displayfd 3 -screen 0 1280x800x24 -nolisten tcp 3> "$work/display" > "$work/xvfb.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(cat "$work/display")"
-export QT_QPA_PLATFORM=xcb
+start_xvfb || fail "Xvfb did not start"
 
 # The stand-in services on free ports, builds moving on every second.
 "$devserver" --platform-port 0 --storage-port 0 --data-dir "$work/data" --build-step-seconds 1 \
