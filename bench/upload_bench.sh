@@ -106,7 +106,10 @@ for name in storing discarding; do
         printf "    phases: digest %.2f s (%.0f%%), initiate %.3f s (%.1f%%), parts %.2f s (%.0f%%), complete %.2f s (%.0f%%)\n",
                pd, 100 * pd / total, pi, 100 * pi / total, pp, 100 * pp / total, pc, 100 * pc / total
         printf "    ratio CLI / anchor:            %.2f (goal <= %s)\n", cli / anchor, goal
-        printf "    ratio parts phase / curl -T:   %.2f (goal <= 1.20)\n", pp / curl
+        if (name == "discarding")
+            printf "    ratio parts phase / curl -T:   %.2f (goal <= 1.20)\n", pp / curl
+        else
+            printf "    ratio parts phase / curl -T:   %.2f (no goal: this stand-in also writes the file)\n", pp / curl
         printf "    peak resident memory of the CLI: %.1f MiB (goal <= 64)\n", rss
     }'
 done
