@@ -57,6 +57,19 @@ protected:
         return login;
     }
 
+    // The main window of a signed-in `client`, shown, without its login window.
+    std::unique_ptr<CMainWindow> OpenSignedInMainWindow(service::ServiceClient& client) {
+        auto mainWindow = std::make_unique<CMainWindow>(
+            client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
+        if (!mainWindow->Create(nullptr, QString::fromUtf16(kMainWindowClassName),
+                                window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE))
+            return nullptr;
+        QCoreApplication::removePostedEvents(mainWindow.get());  // no login here
+        window::SendWindowMessage(mainWindow->Handle(), WM_SIGNED_IN);
+        window::SendWindowMessage(mainWindow->Handle(), WM_SHOWWINDOW, 1);
+        return mainWindow;
+    }
+
     orlo::testing::TemporaryDirectory configDirectory_;
     core::UserConfig config_;
     std::unique_ptr<service::ServiceClient> client_;
@@ -122,12 +135,9 @@ TEST_F(ScreenshotTest, MainWindowWithPackagesAndVersions) {
     auto& server = orlo::testing::SharedDevServer();
     auto client = testing::MakeServiceClient(server.PlatformUrl());
     ASSERT_TRUE(testing::SignInDemo(*client));
-    CMainWindow mainWindow(*client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
-    ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
-    QCoreApplication::removePostedEvents(&mainWindow);  // no login here
-    window::SendWindowMessage(mainWindow.Handle(), WM_SIGNED_IN);
-    window::SendWindowMessage(mainWindow.Handle(), WM_SHOWWINDOW, 1);
+    const auto window = OpenSignedInMainWindow(*client);
+    ASSERT_TRUE(window);
+    CMainWindow& mainWindow = *window;
     window::SendWindowMessage(mainWindow.Handle(), WM_GAME_CHOSEN, 1001);
     auto* icon = mainWindow.FindControl<QLabel>(QStringLiteral("GlobalCurrentGameIconLabel"));
     ASSERT_TRUE(testing::WaitUntil(
@@ -146,12 +156,9 @@ TEST_F(ScreenshotTest, MainWindowBusyAndAnEmptyBranch) {
     orlo::testing::DevServerProcess server;
     auto client = testing::MakeServiceClient(server.PlatformUrl());
     ASSERT_TRUE(testing::SignInDemo(*client));
-    CMainWindow mainWindow(*client, config_, (configDirectory_.Path() / "GameIcon").string() + "/");
-    ASSERT_TRUE(mainWindow.Create(nullptr, QString::fromUtf16(kMainWindowClassName),
-                                  window::WS_OVERLAPPEDWINDOW, window::WS_EX_WINDOWEDGE));
-    QCoreApplication::removePostedEvents(&mainWindow);  // no login here
-    window::SendWindowMessage(mainWindow.Handle(), WM_SIGNED_IN);
-    window::SendWindowMessage(mainWindow.Handle(), WM_SHOWWINDOW, 1);
+    const auto window = OpenSignedInMainWindow(*client);
+    ASSERT_TRUE(window);
+    CMainWindow& mainWindow = *window;
     ASSERT_TRUE(testing::WaitUntil([&] { return mainWindow.isVisible() && !mainWindow.IsBusy(); }));
 
     server.SetPlatformFaults(R"({"delay": {"seconds": 3, "match": "/BoxExtension/Packages"}})");

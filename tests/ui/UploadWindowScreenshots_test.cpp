@@ -1,6 +1,7 @@
 // Renders the upload window to build/screenshots/<name>@<scale>x.png, like every other window:
 // while the file is checked, and halfway through a transfer that is held to a slow rate.
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 
 #include <QDir>
@@ -32,6 +33,16 @@ void SaveScreenshot(QWidget& window, const QString& name) {
     ASSERT_TRUE(shot.save(path)) << path.toStdString();
 }
 
+// The package record the main window would hand over for `file`.
+void DescribeNightly(SharedPendingPackage& package, const std::filesystem::path& file) {
+    package.Update([&](upload::PendingPackage& record) {
+        record.gameId = 1001;
+        record.gameName = "星海远征";
+        record.packageName = "星海远征 正式服 2.4.0";
+        record.filePath = file.string();
+    });
+}
+
 class SlowSending final : public CloudStorage::OSS::SpeedLimiter {
 public:
     std::int32_t RateKiBPerSecond() const override { return 160; }
@@ -59,12 +70,7 @@ TEST(UploadWindowScreenshotTest, CheckingAndUploading) {
             out << std::string(1024, static_cast<char>('a' + block % 26));
     }
     SharedPendingPackage package;
-    package.Update([&](upload::PendingPackage& record) {
-        record.gameId = 1001;
-        record.gameName = "星海远征";
-        record.packageName = "星海远征 正式服 2.4.0";
-        record.filePath = file.string();
-    });
+    DescribeNightly(package, file);
     auto counter = std::make_shared<OutcomeCounter>();
     UploadWindowOptions options;
     options.companion = counter;
@@ -99,12 +105,7 @@ TEST(UploadWindowScreenshotTest, ConnectionLost) {
     const auto file = directory.Path() / "starsea-nightly.zip";
     std::ofstream(file, std::ios::binary) << std::string(300 * 1024, 'x');
     SharedPendingPackage package;
-    package.Update([&](upload::PendingPackage& record) {
-        record.gameId = 1001;
-        record.gameName = "星海远征";
-        record.packageName = "星海远征 正式服 2.4.0";
-        record.filePath = file.string();
-    });
+    DescribeNightly(package, file);
     auto counter = std::make_shared<OutcomeCounter>();
     UploadWindowOptions options;
     options.companion = counter;
