@@ -30,15 +30,14 @@ std::optional<CliFailure> CertificateRefusal(const std::string& what,
 std::optional<CliFailure> StorageCertificateRefusal(const std::string& what,
                                                     const std::string& errorCode,
                                                     const std::string& message) {
-    if (!CloudStorage::OSS::IsCertificateFailureCode(errorCode))
+    using Kind = CloudStorage::OSS::CertificateFailure::Kind;
+    const auto failure = CloudStorage::OSS::CertificateFailureOfError(errorCode, message);
+    if (!failure)
         return std::nullopt;
-    const bool caFile =
-        errorCode == "ClientError:" + std::to_string(200000 + CURLE_SSL_CACERT_BADFILE);
-    const bool hostMismatch = message.rfind("the certificate does not match", 0) == 0;
     return CliFailure{ExitCode::ServiceUnreachable, what + ": " + message,
-                      caFile         ? kCaFileHint
-                      : hostMismatch ? kHostMismatchHint
-                                     : kUntrustedHint};
+                      failure.kind == Kind::CaFileUnreadable ? kCaFileHint
+                      : failure.kind == Kind::HostMismatch   ? kHostMismatchHint
+                                                             : kUntrustedHint};
 }
 
 }  // namespace orlo::cli

@@ -8,8 +8,16 @@
 namespace CloudStorage::OSS {
 namespace {
 
+constexpr std::string_view kUntrustedPrefix = "the server's certificate is not trusted: ";
+constexpr std::string_view kHostMismatchPrefix = "the certificate does not match the host: ";
+constexpr std::string_view kCaFilePrefix = "the CA file cannot be read: ";
+
 std::string ClientErrorCode(CURLcode code) {
     return "ClientError:" + std::to_string(CurlFailureStatus(code));
+}
+
+bool StartsWith(std::string_view text, std::string_view prefix) {
+    return text.substr(0, prefix.size()) == prefix;
 }
 
 }  // namespace
@@ -43,16 +51,43 @@ CertificateFailure CertificateFailureOf(CURL* handle, CURLcode code, const std::
 std::string DescribeCertificateFailure(const CertificateFailure& failure) {
     switch (failure.kind) {
         case CertificateFailure::Kind::Untrusted:
-            return "the server's certificate is not trusted: " + failure.host +
+            return std::string(kUntrustedPrefix) + failure.host +
                    (failure.reason.empty() ? "" : " (" + failure.reason + ")");
         case CertificateFailure::Kind::HostMismatch:
-            return "the certificate does not match the host: " + failure.host;
+            return std::string(kHostMismatchPrefix) + failure.host;
         case CertificateFailure::Kind::CaFileUnreadable:
-            return "the CA file cannot be read: " + failure.caFile;
+            return std::string(kCaFilePrefix) + failure.caFile;
         case CertificateFailure::Kind::None:
             break;
     }
     return {};
+}
+
+CertificateFailure CertificateFailureOfError(std::string_view errorCode, std::string_view message) {
+    CertificateFailure failure;
+    if (errorCode == ClientErrorCode(CURLE_SSL_CACERT_BADFILE)) {
+        failure.kind = CertificateFailure::Kind::CaFileUnreadable;
+        if (StartsWith(message, kCaFilePrefix))
+            failure.caFile = message.substr(kCaFilePrefix.size());
+        return failure;
+    }
+    if (errorCode != ClientErrorCode(CURLE_PEER_FAILED_VERIFICATION))
+        return failure;
+    if (StartsWith(message, kHostMismatchPrefix)) {
+        failure.kind = CertificateFailure::Kind::HostMismatch;
+        failure.host = message.substr(kHostMismatchPrefix.size());
+        return failure;
+    }
+    failure.kind = CertificateFailure::Kind::Untrusted;
+    if (StartsWith(message, kUntrustedPrefix)) {
+        std::string_view rest = message.substr(kUntrustedPrefix.size());
+        // "HOST (REASON)"
+        const auto open = rest.find(" (");
+        failure.host = rest.substr(0, open);
+        if (open != std::string_view::npos && rest.back() == ')')
+            failure.reason = rest.substr(open + 2, rest.size() - open - 3);
+    }
+    return failure;
 }
 
 bool IsCertificateFailureCode(std::string_view errorCode) {

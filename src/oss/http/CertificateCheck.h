@@ -32,6 +32,10 @@ CertificateFailure CertificateFailureOf(CURL* handle, CURLcode code, const std::
 // "the certificate does not match the host: HOST" or "the CA file cannot be read: PATH".
 std::string DescribeCertificateFailure(const CertificateFailure& failure);
 
+// The certificate failure a storage error reports: `errorCode` and the message that
+// `DescribeCertificateFailure` wrote for it. Kind::None for any other error.
+CertificateFailure CertificateFailureOfError(std::string_view errorCode, std::string_view message);
+
 // True for the storage error codes a certificate failure gives ("ClientError:200060", the peer
 // failed verification, and "ClientError:200077", the CA file cannot be read).
 bool IsCertificateFailureCode(std::string_view errorCode);

@@ -55,10 +55,20 @@ TEST(CertificateCheckTest, StorageRequestsReachOnlyATrustedCertificateForTheHost
             continue;
         }
         EXPECT_EQ(response->StatusMessage(), c.message) << c.name;
-        EXPECT_TRUE(IsCertificateFailureCode("ClientError:" + std::to_string(c.status)));
+        const std::string code = "ClientError:" + std::to_string(c.status);
+        EXPECT_TRUE(IsCertificateFailureCode(code));
+        // The front ends read the kind and host back from the error.
+        const CertificateFailure read = CertificateFailureOfError(code, c.message);
+        EXPECT_EQ(read.host, c.host) << c.name;
+        EXPECT_EQ(DescribeCertificateFailure(read), c.message) << c.name;
         EXPECT_EQ(server.Received(), "") << c.name;
     }
     EXPECT_FALSE(IsCertificateFailureCode("ClientError:200007"));
+    EXPECT_FALSE(CertificateFailureOfError("ClientError:200007", "Couldn't connect to server"));
+    const CertificateFailure caFile =
+        CertificateFailureOfError("ClientError:200077", "the CA file cannot be read: /etc/x.pem");
+    EXPECT_EQ(caFile.kind, CertificateFailure::Kind::CaFileUnreadable);
+    EXPECT_EQ(caFile.caFile, "/etc/x.pem");
 }
 
 }  // namespace
